@@ -1,0 +1,237 @@
+// File system access through POSIX calls.
+#include "platform/kernel/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace Kernel {
+
+namespace {
+
+bool StatPath(const String& path, struct stat& info) { return !path.empty() && ::stat(path.c_str(), &info) == 0; }
+
+bool DeleteRecursive(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return false;
+    if (!S_ISDIR(info.st_mode)) return ::unlink(path.c_str()) == 0;
+    if (DIR* dir = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+            DeleteRecursive(path + "/" + entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    return ::rmdir(path.c_str()) == 0;
+}
+
+struct TemporaryDirectory {
+    std::once_flag once;
+    std::string path;
+    pid_t owner = 0;
+};
+
+TemporaryDirectory& Temporary()
+{
+    static TemporaryDirectory* temporary = new TemporaryDirectory;  // lives until exit
+    return *temporary;
+}
+
+void RemoveTemporaryDirectory()
+{
+    TemporaryDirectory& t = Temporary();
+    // A forked child that exits normally must not remove its parent's folder.
+    if (!t.path.empty() && t.owner == ::getpid()) DeleteRecursive(t.path);
+}
+
+}  // namespace
+
+String FileSystem::GetExecutablePath()
+{
+    std::string buffer(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return {};
+    buffer.resize(std::size_t(n));
+    return String(std::move(buffer));
+}
+
+String FileSystem::GetExecutableDirectory()
+{
+    return PathTraitsUnix::RemoveLastComponent(GetExecutablePath());
+}
+
+String FileSystem::GetCurrentDirectory()
+{
+    std::string buffer(4096, '\0');
+    if (!::getcwd(buffer.data(), buffer.size())) return {};
+    buffer.resize(std::strlen(buffer.c_str()));
+    return String(std::move(buffer));
+}
+
+String FileSystem::GetTemporaryDirectory()
+{
+    TemporaryDirectory& t = Temporary();
+    std::call_once(t.once, [&t] {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = (base && *base) ? base : "/tmp";
+        while (pattern.size() > 1 && pattern.back() == '/') pattern.pop_back();
+        pattern += "/velmira-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            // An unusable TMPDIR falls back to /tmp.
+            pattern = "/tmp/velmira-XXXXXX";
+            if (::mkdtemp(pattern.data()) == nullptr) return;
+        }
+        t.path = pattern;
+        t.owner = ::getpid();
+        std::atexit(RemoveTemporaryDirectory);
+    });
+    return String(t.path);
+}
+
+bool FileSystem::CreateDirectoryRecursive(const String& path)
+{
+    if (path.empty()) return false;
+    std::string p = path.str();
+    for (std::size_t i = 1; i <= p.size(); ++i) {
+        if (i == p.size() || p[i] == '/') {
+            const std::string prefix = p.substr(0, i);
+            if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        }
+    }
+    return IsDirectory(path);
+}
+
+bool FileSystem::Exists(const String& path)
+{
+    struct stat info;
+    return StatPath(path, info);
+}
+
+bool FileSystem::IsFile(const String& path)
+{
+    struct stat info;
+    return StatPath(path, info) && S_ISREG(info.st_mode);
+}
+
+bool FileSystem::IsDirectory(const String& path)
+{
+    struct stat info;
+    return StatPath(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool FileSystem::Delete(const String& path)
+{
+    return !path.empty() && DeleteRecursive(path.str());
+}
+
+Counted<FileEnumerator> FileEnumerator::Create(const String& folder, bool withPaths)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return {};
+    Counted<FileEnumerator> result(new FileEnumerator);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        Entry e;
+        e.name = String(entry->d_name);
+        const String full = folder.empty() ? e.name : PathTraitsUnix::Append(folder, e.name);
+        e.path = withPaths ? full : e.name;
+        struct stat info;
+        if (::lstat(full.c_str(), &info) == 0) {
+            if (S_ISREG(info.st_mode)) e.type = File;
+            else if (S_ISDIR(info.st_mode)) e.type = Folder;
+            // A link to a file counts as a file; a link to a folder is never
+            // reported as a folder, so that walks cannot loop.
+            else if (S_ISLNK(info.st_mode) && ::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) e.type = File;
+        }
+        result->m_entries.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    std::sort(result->m_entries.begin(), result->m_entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name.str() < b.name.str(); });
+    return result;
+}
+
+std::size_t PathTraitsUnix::Append(char* buffer, const char* component, std::size_t capacity, std::size_t length,
+                                   std::size_t componentLength)
+{
+    if (!buffer || !component || length + componentLength + 2 > capacity) return length;
+    // Between a non-empty path and the component stands exactly one separator;
+    // an empty path leaves the component as it is (absolute or not).
+    if (length > 0) {
+        while (componentLength > 0 && *component == '/') { ++component; --componentLength; }
+        while (length > 1 && buffer[length - 1] == '/') --length;
+        if (buffer[length - 1] != '/' && componentLength > 0) buffer[length++] = '/';
+    }
+    std::memmove(buffer + length, component, componentLength);
+    length += componentLength;
+    buffer[length] = '\0';
+    return length;
+}
+
+String PathTraitsUnix::Append(const String& path, const String& component)
+{
+    String result(path);
+    const std::size_t capacity = path.size() + component.size() + 2;
+    char* buffer = result.LockBuffer(capacity);
+    result.UnlockBuffer(Append(buffer, component.c_str(), capacity, path.size(), component.size()));
+    return result;
+}
+
+bool PathTraitsUnix::IsRelative(const String& path)
+{
+    return path.empty() || path.c_str()[0] != '/';
+}
+
+void PathTraitsUnix::Canonicalize(String& path)
+{
+    if (path.empty()) return;
+    const std::string& in = path.str();
+    const bool absolute = in[0] == '/';
+    std::vector<std::string_view> parts;
+    std::string_view rest = in;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") { parts.pop_back(); continue; }
+            if (absolute) continue;  // ".." above the root stays at the root
+        }
+        parts.push_back(part);
+    }
+    std::string out = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i) out.push_back('/');
+        out.append(parts[i]);
+    }
+    if (out.empty()) out = ".";
+    path = String(std::move(out));
+}
+
+String PathTraitsUnix::LastComponent(const String& path)
+{
+    const std::string& p = path.str();
+    const std::size_t slash = p.find_last_of('/');
+    return slash == std::string::npos ? path : String(p.substr(slash + 1));
+}
+
+String PathTraitsUnix::RemoveLastComponent(const String& path)
+{
+    const std::string& p = path.str();
+    const std::size_t slash = p.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    if (slash == 0) return String("/");
+    return String(p.substr(0, slash));
+}
+
+}  // namespace Kernel

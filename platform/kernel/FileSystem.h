@@ -1,0 +1,73 @@
+// Files, folders and paths of the local file system.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/kernel/Counted.h"
+#include "platform/kernel/String.h"
+
+namespace Kernel {
+
+class FileSystem {
+public:
+    static String GetExecutablePath();
+    // The executable's folder, without a trailing "/".
+    static String GetExecutableDirectory();
+    static String GetCurrentDirectory();
+    // A private folder (mode 0700) made once per process inside TMPDIR or /tmp,
+    // so that concurrent runs never share temporary files. Removed at normal exit.
+    static String GetTemporaryDirectory();
+
+    static bool CreateDirectoryRecursive(const String& path);
+    static bool Exists(const String& path);
+    static bool IsFile(const String& path);
+    static bool IsDirectory(const String& path);
+    // Removes a file, or a folder with everything in it. A symbolic link is
+    // removed itself, never followed.
+    static bool Delete(const String& path);
+};
+
+// The entries of one folder, not recursive, sorted by name so that runs are
+// reproducible. "." and ".." are left out.
+class FileEnumerator : public virtual Countable {
+public:
+    enum Type { Other = 0, File = 1, Folder = 2 };
+    struct Entry {
+        String name;  // bare name
+        String path;  // folder joined with the name when made "with paths", else the name
+        int type = Other;
+    };
+
+    // Null when the folder cannot be read.
+    static Counted<FileEnumerator> Create(const String& folder, bool withPaths);
+
+    std::size_t GetCount() const { return m_entries.size(); }
+    const Entry& GetEntry(std::size_t index) const { return m_entries[index]; }
+    const std::vector<Entry>& Entries() const { return m_entries; }
+
+private:
+    FileEnumerator() = default;
+    std::vector<Entry> m_entries;
+};
+
+struct PathTraitsUnix {
+    static constexpr char Separator = '/';
+
+    // Joins `component` to the path of `length` bytes in `buffer` (capacity
+    // bytes, at least length + componentLength + 2) with exactly one separator,
+    // writes a terminating zero byte and returns the new length. An absolute
+    // component keeps the path in front of it. Returns `length` unchanged if the
+    // capacity is too small.
+    static std::size_t Append(char* buffer, const char* component, std::size_t capacity, std::size_t length,
+                              std::size_t componentLength);
+    static String Append(const String& path, const String& component);
+    static bool IsRelative(const String& path);
+    // Removes "." components, resolves ".." against the component before it and
+    // folds doubled separators. A relative path keeps its leading "..".
+    static void Canonicalize(String& path);
+    static String LastComponent(const String& path);
+    static String RemoveLastComponent(const String& path);
+};
+
+}  // namespace Kernel

@@ -1,0 +1,105 @@
+// Files, folder listings and path rules.
+#include "platform/kernel/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+using Kernel::FileSystem;
+using Kernel::PathTraitsUnix;
+using Kernel::String;
+
+namespace {
+
+TEST(FileSystem, ExecutableDirectoryHasNoTrailingSeparator)
+{
+    const String dir = FileSystem::GetExecutableDirectory();
+    ASSERT_FALSE(dir.IsEmpty());
+    EXPECT_NE(dir.str().back(), '/');
+    EXPECT_EQ(PathTraitsUnix::Append(dir, PathTraitsUnix::LastComponent(FileSystem::GetExecutablePath())),
+              FileSystem::GetExecutablePath());
+    // Three removals lead from <build>/Velmira.app/Contents/MacOS to <build>.
+    String bundleExe("/work/build/Velmira.app/Contents/MacOS");
+    for (int i = 0; i < 3; ++i) bundleExe = PathTraitsUnix::RemoveLastComponent(bundleExe);
+    EXPECT_EQ(bundleExe.str(), "/work/build");
+}
+
+TEST(FileSystem, TemporaryDirectoryIsPrivateAndStable)
+{
+    const String tmp = FileSystem::GetTemporaryDirectory();
+    ASSERT_TRUE(FileSystem::IsDirectory(tmp));
+    EXPECT_EQ(FileSystem::GetTemporaryDirectory(), tmp);
+    struct stat info;
+    ASSERT_EQ(::stat(tmp.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+class FolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = PathTraitsUnix::Append(FileSystem::GetTemporaryDirectory(),
+                                      String(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ASSERT_TRUE(FileSystem::CreateDirectoryRecursive(PathTraitsUnix::Append(root, String("sub/deeper"))));
+    }
+    void TearDown() override { FileSystem::Delete(root); }
+    void Touch(const char* name) { std::ofstream(PathTraitsUnix::Append(root, String(name)).str()) << "x"; }
+    String root;
+};
+
+TEST_F(FolderTest, EnumeratorSortsAndDoesNotFollowFolderLinks)
+{
+    Touch("b.tsvelm");
+    Touch("a.tsvelm");
+    Touch("B.tsvelm");
+    ASSERT_EQ(::symlink((root.str() + "/sub").c_str(), (root.str() + "/linkdir").c_str()), 0);
+    ASSERT_EQ(::symlink((root.str() + "/a.tsvelm").c_str(), (root.str() + "/linkfile").c_str()), 0);
+
+    auto listing = Kernel::FileEnumerator::Create(root, true);
+    ASSERT_TRUE(listing);
+    std::string names;
+    for (const auto& e : listing->Entries()) names += e.name.str() + ":" + std::to_string(e.type) + " ";
+    EXPECT_EQ(names, "B.tsvelm:1 a.tsvelm:1 b.tsvelm:1 linkdir:0 linkfile:1 sub:2 ");
+    EXPECT_EQ(listing->GetEntry(0).path.str(), root.str() + "/B.tsvelm");
+    EXPECT_EQ(Kernel::FileEnumerator::Create(root, false)->GetEntry(0).path.str(), "B.tsvelm");
+    EXPECT_FALSE(Kernel::FileEnumerator::Create(root.str() + "/missing", true));
+}
+
+TEST_F(FolderTest, DeleteRemovesTreesButNotLinkTargets)
+{
+    Touch("sub/deeper/f");
+    const String outside = PathTraitsUnix::Append(FileSystem::GetTemporaryDirectory(), String("outside"));
+    ASSERT_TRUE(FileSystem::CreateDirectoryRecursive(outside));
+    ASSERT_EQ(::symlink(outside.c_str(), (root.str() + "/sub/link").c_str()), 0);
+    EXPECT_TRUE(FileSystem::IsFile(String(root.str() + "/sub/deeper/f")));
+    EXPECT_TRUE(FileSystem::Delete(PathTraitsUnix::Append(root, String("sub"))));
+    EXPECT_FALSE(FileSystem::Exists(PathTraitsUnix::Append(root, String("sub"))));
+    EXPECT_TRUE(FileSystem::IsDirectory(outside));
+    EXPECT_FALSE(FileSystem::Delete(String()));
+    FileSystem::Delete(outside);
+}
+
+TEST(PathTraitsUnix, AppendAndCanonicalize)
+{
+    struct Join { const char* path; const char* component; const char* expected; };
+    for (const Join& j : {Join{"/a", "b", "/a/b"}, Join{"/a/", "b", "/a/b"}, Join{"/", "b", "/b"},
+                          Join{"", "b", "b"}, Join{"a", "/b", "a/b"}, Join{"a//", "b/", "a/b/"}}) {
+        EXPECT_EQ(PathTraitsUnix::Append(String(j.path), String(j.component)).str(), j.expected) << j.path;
+    }
+    struct Canon { const char* in; const char* out; };
+    for (const Canon& c : {Canon{"/a/./b/../c", "/a/c"}, Canon{"/a//b/", "/a/b"}, Canon{"/../a", "/a"},
+                           Canon{"a/../../b", "../b"}, Canon{"./a/.", "a"}, Canon{"/", "/"}, Canon{"a/..", "."}}) {
+        String s(c.in);
+        PathTraitsUnix::Canonicalize(s);
+        EXPECT_EQ(s.str(), c.out) << c.in;
+    }
+    EXPECT_TRUE(PathTraitsUnix::IsRelative(String("a/b")));
+    EXPECT_FALSE(PathTraitsUnix::IsRelative(String("/a")));
+}
+
+}  // namespace
