@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -37,6 +38,42 @@ TEST(FileSystem, TemporaryDirectoryIsPrivateAndStable)
     struct stat info;
     ASSERT_EQ(::stat(tmp.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Runs the probe with the given TMPDIR (null: unset) and returns the folder it used.
+std::string RunProbe(const char* tmpdir, const char* mode)
+{
+    std::string command = tmpdir ? std::string("TMPDIR='") + tmpdir + "' " : std::string("env -u TMPDIR ");
+    command += VELMIRA_TMPDIR_PROBE;
+    command += " ";
+    command += mode;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    char line[4096] = {};
+    const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+    ::pclose(pipe);
+    std::string path = got ? line : "";
+    if (!path.empty() && path.back() == '\n') path.pop_back();
+    return path;
+}
+
+TEST(FileSystem, TemporaryDirectoryLivesInTmpdirAndGoesAtNormalExit)
+{
+    const String base = PathTraitsUnix::Append(FileSystem::GetTemporaryDirectory(), String("base"));
+    ASSERT_TRUE(FileSystem::CreateDirectoryRecursive(base));
+
+    const std::string normal = RunProbe(base.c_str(), "exit");
+    ASSERT_EQ(normal.rfind(base.str() + "/", 0), 0u) << normal;
+    EXPECT_FALSE(FileSystem::Exists(String(normal)));
+
+    const std::string aborted = RunProbe(base.c_str(), "abort");
+    EXPECT_TRUE(FileSystem::IsFile(String(aborted + "/probe.txt")));  // only a normal exit cleans up
+
+    const std::string fallback = RunProbe(nullptr, "exit");
+    EXPECT_EQ(fallback.rfind("/tmp/", 0), 0u) << fallback;
+    const std::string unusable = RunProbe("/nonexistent/folder", "exit");
+    EXPECT_EQ(unusable.rfind("/tmp/", 0), 0u) << unusable;
+    FileSystem::Delete(base);
 }
 
 class FolderTest : public ::testing::Test {
