@@ -1,10 +1,247 @@
-// The regression runner's entry (not built yet: it refuses to run).
+// The regression runner: finds the units, tests each in a child, reports and logs.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
+#include "platform/kernel/CommandLineArguments.h"
+#include "platform/kernel/FileSystem.h"
+#include "platform/kernel/Services.h"
+#include "platform/kernel/Trace.h"
+#include "regression/CoverageReport.h"
 #include "regression/Entry.h"
+#include "regression/LineProtocol.h"
+#include "regression/RunnerFiles.h"
+#include "regression/TextHelpers.h"
+#include "regression/UnitDiscovery.h"
+#include "regression/UnitProcess.h"
 
-int RegressionMain(int, const char* const*)
+using Kernel::String;
+using namespace RegressionRunner;
+
+namespace {
+
+constexpr const char* kHelpText =
+    "\n"
+    "Options:\n"
+    "  --file <path>    Only tests the specified unit. Otherwise, all units in and below the current directory are tested. \n"
+    "  --nodump         Don't create baseline/difference/failure images. Existing images will only be deleted for passing\n"
+    "                   units.\n"
+    "  --rendertimes    Output the render time for each unit.\n"
+    "  --hardware\t\tEnable hardware acceleration.\n"
+    "  --listignored    List ignored units, then exit.\n"
+    "  --testignored    Only test ignored units.\n"
+    "  --retestfailed   Retest units that failed on the last run. \n"
+    "  --update         Updates the baseline for each unit that fails a render test. Implies --nodump, and also deletes\n"
+    "                   existing images.\n"
+    "  --create         Creates a baseline for units that don't have one, then tests the unit. Skips other units. \n"
+    "  --teamcity       Produce output in TeamCity format.\n"
+    "  --showcommands   Show all commands in the document history, sorted alphabetically. \n"
+    "  --coverage       Test command coverage. \n"
+    "\n"
+    "Ignore lists:\n"
+    "  Unit filenames can be listed in an ignore file (one per line) to cause them to be skipped when testing.\n"
+    "  The ignore file must be in the same directory as the unit filenames it contains.\n"
+    "  Ignore files can contain comments; when a '#' character is encountered, the remainder of that line will be ignored.\n"
+    "  Valid ignore file names:\n"
+    "    ignore.txt       loaded on all platforms\n"
+    "    ignore_win.txt   loaded on Windows only\n"
+    "    ignore_mac.txt   loaded on Mac only\n";
+
+constexpr const char* kUpdateWarning =
+    "\n"
+    "WARNING: Regression is running with the --update option.\n"
+    "This will overwrite the baseline for each unit that fails a render test.\n"
+    "It should only be used on units where the changes have been approved.\n"
+    "Continue? (y/n)\n";
+
+bool HasOption(const Kernel::CommandLineArguments& arguments, const char* name)
 {
-    std::fputs("regression is not built yet\n", stderr);
-    return 1;
+    bool value = false;
+    arguments.GetValue(name, name, value, false);
+    return value;
+}
+
+void Write(const char* text)
+{
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+// One line of standard input, read a byte at a time so that nothing after it
+// is taken from the children, which share the runner's standard input.
+std::string ReadAnswer()
+{
+    std::string line;
+    char byte;
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || byte == '\n') break;
+        line.push_back(byte);
+    }
+    return line;
+}
+
+bool ConfirmUpdate()
+{
+    Write(kUpdateWarning);
+    const std::string answer = ReadAnswer();
+    return answer == "y" || answer == "Y";
+}
+
+// Every line as read, empty ones included; a missing file gives no units.
+std::vector<String> ReadFailedLog()
+{
+    std::vector<String> units;
+    std::ifstream log(GetFailedLogPath().str(), std::ios::binary);
+    std::string line;
+    while (log && std::getline(log, line)) units.emplace_back(std::move(line));
+    return units;
+}
+
+// Closes a log on every path out of the summary.
+struct LogFile {
+    std::FILE* file = nullptr;
+    explicit LogFile(const String& path) : file(std::fopen(path.c_str(), "wb")) {}
+    ~LogFile()
+    {
+        if (file) std::fclose(file);
+    }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+};
+
+String UnitBlock(const UnitProcess& unit)
+{
+    String block = unit.UnitPath();
+    block += '\n';
+    for (const String& line : unit.ReportLines()) {
+        block += line.view();
+        block += '\n';
+    }
+    return block;
+}
+
+String Count(const char* format, std::size_t count) { return FormatText(format, std::uint64_t(count)); }
+
+void WriteFailedLog(const std::vector<UnitProcess>& failedUnits)
+{
+    LogFile failedLog(GetFailedLogPath());
+    if (!failedLog.file) return;
+    for (const UnitProcess& unit : failedUnits) {
+        String path = unit.UnitPath();
+        if (Kernel::PathTraitsUnix::IsRelative(path)) {
+            String absolute = Kernel::FileSystem::GetCurrentDirectory();
+            AppendPathComponent(absolute, path.c_str(), int(path.GetLength()));
+            path = absolute;
+        }
+        CanonicalizePath(path);
+        WriteLine(failedLog.file, path);
+    }
+}
+
+int RunFileMode(const Kernel::CommandLineArguments& arguments, const RunnerSettings& settings)
+{
+    String file;
+    arguments.GetValue("file", "file", file, String());
+    if (file.IsEmpty()) {
+        Write("No unit file specified\n");
+        return 1;
+    }
+    if (!Kernel::FileSystem::IsFile(file)) {
+        String message;
+        Kernel::AppendFormatVT(message, "Unit file '%1' not found\n", {file});
+        Write(message.c_str());
+        return 1;
+    }
+    if (!IsUnitFile(file)) return 1;
+    UnitProcess unit(file, settings);
+    return unit.Run() ? 0 : 1;
+}
+
+}  // namespace
+
+int RegressionMain(int argc, const char* const* argv)
+{
+    Kernel::ShutdownSerialisation();
+
+    // Started from a home folder, the runner works two levels above its executable.
+    const char* home = Kernel::GetEnv("HOME");
+    const char* pwd = Kernel::GetEnv("PWD");
+    if (home && pwd && std::strcmp(home, pwd) == 0) {
+        String folder = Kernel::FileSystem::GetExecutableDirectory();
+        AppendPathComponent(folder, "../..", -1);
+        [[maybe_unused]] const int changed = ::chdir(folder.c_str());
+    }
+
+    Kernel::FileSystem::CreateDirectoryRecursive(GetOutputDirectory());
+    const Kernel::CommandLineArguments arguments(argc, argv);
+
+    if (HasOption(arguments, "help")) {
+        Write(kHelpText);
+        return 0;
+    }
+    if (HasOption(arguments, "listignored")) {
+        std::vector<String> ignored;
+        FindUnits(".", nullptr, &ignored);
+        Write("\nIgnored units:\n\n");
+        for (const String& path : ignored) WriteLine(stdout, path);
+        return 0;
+    }
+
+    RunnerSettings settings;
+    if (HasOption(arguments, "update")) {
+        if (!ConfirmUpdate()) return 0;
+        settings.options.update = true;
+    }
+    settings.options.nodump = HasOption(arguments, "nodump");
+    settings.options.rendertimes = HasOption(arguments, "rendertimes");
+    settings.options.hardware = HasOption(arguments, "hardware");
+    settings.options.teamcity = HasOption(arguments, "teamcity");
+    settings.options.showcommands = HasOption(arguments, "showcommands");
+    settings.options.coverage = HasOption(arguments, "coverage");
+    settings.options.create = HasOption(arguments, "create");
+    settings.executablePath = Kernel::FileSystem::GetExecutablePath();
+
+    // "--file" counts as given even when no value follows it.
+    if (HasOption(arguments, "file")) return RunFileMode(arguments, settings);
+
+    const bool testIgnored = HasOption(arguments, "testignored");
+    std::vector<String> units, ignored;
+    if (HasOption(arguments, "retestfailed"))
+        units = ReadFailedLog();
+    else
+        FindUnits(".", &units, &ignored);
+
+    const std::vector<String>& tested = testIgnored ? ignored : units;
+    std::vector<UnitProcess> failedUnits;
+    RecordedCommandSet recorded;
+    for (const String& path : tested) {
+        UnitProcess unit(path, settings);
+        if (!unit.Run()) failedUnits.push_back(unit);
+        if (settings.options.coverage) RecordUnitCommands(unit, recorded, stdout);
+    }
+
+    Write("\n*********** SUMMARY ***********\n\n");
+    LogFile summaryLog(GetSummaryLogPath());
+    const auto summaryLine = [&summaryLog](const String& text) { PrintSummaryLine(text, summaryLog.file); };
+
+    if (settings.options.coverage) ReportCoverage(settings, recorded, summaryLine);
+    for (const UnitProcess& unit : failedUnits) summaryLine(UnitBlock(unit));
+    if (!testIgnored) {
+        for (const String& path : ignored) summaryLine(FormatText("Ignoring unit: %1.", path));
+        summaryLine("");
+    }
+    summaryLine(Count("Units found:   %1", units.size() + ignored.size()));
+    summaryLine(Count("Units ignored: %1", testIgnored ? units.size() : ignored.size()));
+    summaryLine(Count("Units passed:  %1", tested.size() - failedUnits.size()));
+    summaryLine(Count("Units failed:  %1", failedUnits.size()));
+
+    WriteFailedLog(failedUnits);
+    return failedUnits.empty() ? 0 : 1;
 }

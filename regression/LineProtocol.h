@@ -1,0 +1,36 @@
+// Runner-side parsing of the child's protocol lines and TeamCity escaping.
+#pragma once
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/kernel/String.h"
+
+namespace RegressionRunner {
+
+inline constexpr const char* kStartTag = "[START]";
+inline constexpr const char* kInfoTag = "[INFO]";
+inline constexpr const char* kCommandTag = "[COMMAND]";
+inline constexpr const char* kFailTag = "[FAIL]";
+inline constexpr const char* kEndTag = "[END]";
+
+// True when the line's bytes begin with the prefix; then `rest` is what follows
+// it. On false `rest` keeps its value.
+bool StartsWith(const Kernel::String& line, const Kernel::String& prefix, Kernel::String& rest);
+
+// The fields between delimiter characters, in order; empty fields are dropped.
+std::vector<Kernel::String> SplitString(const Kernel::String& text, const char* delimiters);
+
+// A "[COMMAND]" payload as (name, detail): "N|D" gives (N, D); anything but
+// exactly two fields gives the first field (or nothing) and an empty detail.
+std::pair<Kernel::String, Kernel::String> ParseCommandRecord(const Kernel::String& payload);
+
+// A value escaped for a TeamCity service message: "|" before ' | [ ], line
+// feed as "|n", carriage return as "|r".
+Kernel::String EscapeTeamCity(std::string_view value);
+
+// Writes the text and a line feed, then flushes, so each line shows at once.
+void WriteLine(std::FILE* out, std::string_view text);
+
+}  // namespace RegressionRunner

@@ -1,0 +1,25 @@
+// The runner's output folder, its two logs and the paths written into them.
+#pragma once
+
+#include <cstdio>
+
+#include "platform/kernel/String.h"
+
+namespace RegressionRunner {
+
+// The executable's folder with three components removed, joined with "output".
+Kernel::String GetOutputDirectory();
+Kernel::String GetFailedLogPath();
+Kernel::String GetSummaryLogPath();
+
+// Cuts the text after its last "/", then drops one trailing "/" when at least
+// two characters remain: "/a/b" gives "/a", "a" gives "", "/" stays "/".
+void RemoveLastPathComponent(Kernel::String& path);
+
+void CanonicalizePath(Kernel::String& path);
+
+// The text and a line feed to standard output, then to the log when it is
+// open; each flushed.
+void PrintSummaryLine(const Kernel::String& text, std::FILE* log);
+
+}  // namespace RegressionRunner

@@ -1,0 +1,97 @@
+// Finding unit documents below a folder and the per-folder ignore lists.
+#include "regression/UnitDiscovery.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "regression/TextHelpers.h"
+
+using Kernel::BaseCharTraits;
+using Kernel::String;
+
+namespace RegressionRunner {
+
+namespace {
+
+struct ByteLess {
+    bool operator()(const String& a, const String& b) const { return BaseCharTraits::Compare(a, b) < 0; }
+};
+
+String Join(const String& folder, const String& name)
+{
+    String path = folder;
+    AppendPathComponent(path, name.c_str(), int(name.GetLength()));
+    return path;
+}
+
+}  // namespace
+
+void TrimString(String& text)
+{
+    BaseCharTraits::TrimRight(text);
+    BaseCharTraits::TrimLeft(text);
+}
+
+void IgnoreList::ReadFile(const String& path)
+{
+    std::ifstream file(path.str(), std::ios::binary);
+    if (!file) return;
+    std::string line;
+    while (std::getline(file, line)) {
+        String entry = MakeText(line.c_str(), -1);  // up to the first NUL byte
+        const std::size_t comment = entry.view().find('#');
+        if (comment != std::string_view::npos) entry = String(entry.view().substr(0, comment));
+        TrimString(entry);
+        if (!entry.IsEmpty()) m_entries.push_back(std::move(entry));
+    }
+}
+
+void IgnoreList::Load(const String& folder)
+{
+    m_entries.clear();
+    ReadFile(Join(folder, "ignore.txt"));
+    ReadFile(Join(folder, "ignore_mac.txt"));
+    std::sort(m_entries.begin(), m_entries.end(), ByteLess());
+}
+
+bool IgnoreList::Contains(const Kernel::FileEnumerator::Entry& entry) const
+{
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), entry.name, ByteLess());
+    return found != m_entries.end() && BaseCharTraits::IsEqual(*found, entry.name);
+}
+
+void FindUnits(const String& folder, std::vector<String>* units, std::vector<String>* ignored)
+{
+    IgnoreList ignoreList;
+    ignoreList.Load(folder);
+    const Kernel::Counted<Kernel::FileEnumerator> entries = Kernel::FileEnumerator::Create(folder, false);
+    if (!entries) return;
+
+    for (const Kernel::FileEnumerator::Entry& entry : entries->Entries()) {
+        if (entry.type != Kernel::FileEnumerator::File || !IsUnitFile(entry.name)) continue;
+        std::vector<String>* list = ignoreList.Contains(entry) ? ignored : units;
+        if (list) list->push_back(Join(folder, entry.name));
+    }
+    for (const Kernel::FileEnumerator::Entry& entry : entries->Entries()) {
+        if (entry.type == Kernel::FileEnumerator::Folder) FindUnits(Join(folder, entry.name), units, ignored);
+    }
+}
+
+bool IsUnitFile(const String& path)
+{
+    static const std::set<String, ByteLess> extensions{
+        ".tsvelm", ".tessaron_velmira", ".tessaron_ostrane", ".tsostr", ".persona", ".tskarv"};
+    return extensions.count(GetExtension(path, true)) != 0;
+}
+
+String GetExtension(const String& path, bool withDot)
+{
+    const std::string_view text = path.view();
+    const std::size_t at = text.find_last_of("./");
+    if (at == std::string_view::npos || text[at] == '/' || at == 0) return String();
+    return String(text.substr(withDot ? at : at + 1));
+}
+
+}  // namespace RegressionRunner
