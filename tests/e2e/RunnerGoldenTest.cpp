@@ -1,0 +1,267 @@
+// Runs the regression runner over the fixture cases in runner/ and compares each
+// transcript with its golden file, byte for byte.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/fakechild/Escapes.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kCases = fs::path(VELMIRA_SOURCE_DIR) / "tests/e2e/runner";
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+std::vector<std::string> SplitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(Unescape(word));
+    return words;
+}
+
+// A private folder per case: ROOT/Velmira.app/Contents/MacOS/Velmira is the
+// program, ROOT/work the runner's folder, ROOT/output its logs.
+class CaseFolder {
+public:
+    CaseFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmira-e2e-XXXXXX";
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        m_root = fs::canonical(pattern);
+        fs::create_directories(m_root / "work");
+        fs::create_directories(m_root / "home");
+    }
+    ~CaseFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    const fs::path& Root() const { return m_root; }
+
+private:
+    fs::path m_root;
+};
+
+struct RunResult {
+    std::string out, err;
+    int status = 0;
+};
+
+class CaseRunner {
+public:
+    explicit CaseRunner(const CaseFolder& folder) : m_root(folder.Root())
+    {
+        m_environment["HOME"] = (m_root / "home").string();
+        m_environment["PWD"] = (m_root / "work").string();
+    }
+
+    std::string Transcript(const fs::path& caseFile)
+    {
+        std::istringstream in(ReadAll(caseFile));
+        std::string transcript, line;
+        std::vector<std::string> lines;
+        while (std::getline(in, line)) lines.push_back(line);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& current = lines[i];
+            if (current.empty() || current[0] == '#') continue;
+            const std::size_t blank = current.find(' ');
+            const std::string directive = current.substr(0, blank);
+            const std::string rest = blank == std::string::npos ? "" : current.substr(blank + 1);
+            if (directive == "program") {
+                Install(rest);
+            } else if (directive == "file") {
+                std::string content;
+                while (i + 1 < lines.size() && lines[i + 1].rfind("  ", 0) == 0) content += lines[++i].substr(2) + "\n";
+                WriteAll(m_root / Unescape(Expand(rest)), content);
+            } else if (directive == "dir") {
+                fs::create_directories(m_root / Unescape(Expand(rest)));
+            } else if (directive == "remove") {
+                fs::remove(m_root / Unescape(Expand(rest)));
+            } else if (directive == "env") {
+                const std::size_t equals = rest.find('=');
+                if (equals == std::string::npos) m_environment.erase(rest);
+                else m_environment[rest.substr(0, equals)] = Unescape(Expand(rest.substr(equals + 1)));
+            } else if (directive == "stdin") {
+                m_stdin = Unescape(rest);
+            } else if (directive == "run") {
+                transcript += RunStep(SplitWords(Expand(rest)));
+                m_stdin.clear();
+            } else {
+                ADD_FAILURE() << caseFile << ": unknown directive '" << directive << "'";
+            }
+        }
+        return transcript;
+    }
+
+private:
+    std::string Expand(std::string text) const
+    {
+        ReplaceAll(text, "$ROOT", m_root.string());
+        ReplaceAll(text, "$WORK", (m_root / "work").string());
+        return text;
+    }
+
+    fs::path Program() const { return m_root / "Velmira.app/Contents/MacOS/Velmira"; }
+
+    void Install(const std::string& which)
+    {
+        const fs::path source = which == "velmira" ? fs::path(VELMIRA_EXECUTABLE) : fs::path(VELMIRA_FAKE_CHILD);
+        fs::create_directories(Program().parent_path());
+        fs::copy_file(source, Program(), fs::copy_options::overwrite_existing);
+        fs::permissions(Program(), fs::perms::owner_all, fs::perm_options::add);
+    }
+
+    RunResult Execute(const std::vector<std::string>& words)
+    {
+        const fs::path in = m_root / ".stdin", out = m_root / ".stdout", err = m_root / ".stderr";
+        WriteAll(in, m_stdin);
+        std::vector<std::string> argumentTexts{Program().string()};
+        argumentTexts.insert(argumentTexts.end(), words.begin(), words.end());
+        std::vector<char*> argv;
+        for (std::string& word : argumentTexts) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> environmentTexts;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            if (!m_environment.count(text.substr(0, text.find('='))) && text.rfind("HOME=", 0) && text.rfind("PWD=", 0))
+                environmentTexts.push_back(text);
+        }
+        for (const auto& [name, value] : m_environment) environmentTexts.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& text : environmentTexts) envp.push_back(text.data());
+        envp.push_back(nullptr);
+
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int input = ::open(in.c_str(), O_RDONLY);
+            const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (input < 0 || output < 0 || error < 0 || ::chdir((m_root / "work").c_str()) != 0) ::_exit(126);
+            ::dup2(input, 0);
+            ::dup2(output, 1);
+            ::dup2(error, 2);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        RunResult result;
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.out = ReadAll(out);
+        result.err = ReadAll(err);
+        return result;
+    }
+
+    std::string Section(const std::string& title, std::string text) const
+    {
+        ReplaceAll(text, m_root.string(), "$ROOT");
+        std::string section = "--- " + title + "\n" + text;
+        if (!text.empty() && text.back() != '\n') section += "\n\\ no line feed at end\n";
+        return section;
+    }
+
+    std::string RunStep(const std::vector<std::string>& words)
+    {
+        std::string transcript = "$";
+        for (const std::string& word : words) transcript += " " + Escape(word);
+        if (!m_stdin.empty()) transcript += " < " + Escape(m_stdin);
+        transcript += "\n";
+
+        // A log that the run does not rewrite keeps this time and shows as untouched.
+        const fs::path output = m_root / "output";
+        const auto marked = fs::file_time_type(std::chrono::seconds(1000000000));
+        for (const char* log : {"summary.log", "failed.log"}) {
+            if (fs::exists(output / log)) fs::last_write_time(output / log, marked);
+        }
+
+        const RunResult result = Execute(words);
+        transcript += Section("stdout", result.out);
+        if (!result.err.empty()) transcript += Section("stderr", result.err);
+        transcript += "--- exit " + std::to_string(result.status) + "\n";
+        if (!fs::is_directory(output)) transcript += "--- no output folder\n";
+        for (const char* log : {"summary.log", "failed.log"}) {
+            if (!fs::exists(output / log)) continue;
+            if (fs::last_write_time(output / log) == marked) transcript += std::string("--- output/") + log + " untouched\n";
+            else transcript += Section(std::string("output/") + log, ReadAll(output / log));
+        }
+        return transcript + "\n";
+    }
+
+    fs::path m_root;
+    std::map<std::string, std::string> m_environment;
+    std::string m_stdin;
+};
+
+std::vector<std::string> CaseNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kCases)) {
+        if (entry.path().extension() == ".case") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class RunnerGolden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RunnerGolden, TranscriptMatchesGolden)
+{
+    const fs::path caseFile = kCases / (GetParam() + ".case");
+    const fs::path golden = kCases / (GetParam() + ".out");
+    CaseFolder folder;
+    const std::string transcript = CaseRunner(folder).Transcript(caseFile);
+
+    if (const char* update = std::getenv("VELMIRA_UPDATE_GOLDEN"); update && std::strcmp(update, "1") == 0) {
+        WriteAll(golden, transcript);
+        return;
+    }
+    ASSERT_TRUE(fs::exists(golden)) << golden << " is missing; review the transcript and write it with "
+                                    << "VELMIRA_UPDATE_GOLDEN=1:\n" << transcript;
+    EXPECT_EQ(ReadAll(golden), transcript);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerGolden, ::testing::ValuesIn(CaseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
