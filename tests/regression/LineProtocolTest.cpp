@@ -1,0 +1,61 @@
+// Runner-side parsing of protocol lines and TeamCity escaping.
+#include "regression/LineProtocol.h"
+
+#include <gtest/gtest.h>
+
+using Kernel::String;
+using namespace RegressionRunner;
+
+namespace {
+
+TEST(LineProtocol, StartsWithGivesTheRestOnlyOnAMatch)
+{
+    String rest("kept");
+    EXPECT_FALSE(StartsWith("[STAR", "[START]", rest));
+    EXPECT_FALSE(StartsWith("[start]Load", "[START]", rest));
+    EXPECT_FALSE(StartsWith(" [START]Load", "[START]", rest));
+    EXPECT_EQ(rest.str(), "kept");
+
+    EXPECT_TRUE(StartsWith("[START]", "[START]", rest));
+    EXPECT_EQ(rest.str(), "");
+    EXPECT_TRUE(StartsWith("[START][END] and more\r", "[START]", rest));
+    EXPECT_EQ(rest.str(), "[END] and more\r");
+}
+
+TEST(LineProtocol, SplitStringDropsEmptyFields)
+{
+    const auto fields = SplitString("|a||b c|", "| ");
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].str(), "a");
+    EXPECT_EQ(fields[1].str(), "b");
+    EXPECT_EQ(fields[2].str(), "c");
+    EXPECT_TRUE(SplitString("|||", "|").empty());
+    EXPECT_TRUE(SplitString("", "|").empty());
+}
+
+TEST(LineProtocol, ParseCommandRecordTable)
+{
+    struct Row {
+        const char* payload;
+        const char* name;
+        const char* detail;
+    };
+    const Row rows[] = {
+        {"N|D", "N", "D"},  {"N|", "N", ""},  {"N", "N", ""},   {"|D", "D", ""},
+        {"N|D|E", "N", ""}, {"", "", ""},     {"||", "", ""},   {"N||D", "N", "D"},
+    };
+    for (const Row& row : rows) {
+        const auto [name, detail] = ParseCommandRecord(row.payload);
+        EXPECT_EQ(name.str(), row.name) << row.payload;
+        EXPECT_EQ(detail.str(), row.detail) << row.payload;
+    }
+}
+
+TEST(LineProtocol, TeamCityEscaping)
+{
+    EXPECT_EQ(EscapeTeamCity("foo's [x]|y\r\n").str(), "foo|'s |[x|]||y|r|n");
+    EXPECT_EQ(EscapeTeamCity("plain \"text\" $HOME \t\\").str(), "plain \"text\" $HOME \t\\");
+    EXPECT_EQ(EscapeTeamCity("").str(), "");
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// Starting a child and reading its output line by line, through the fake child.
+#include "regression/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using Kernel::String;
+using namespace RegressionRunner;
+
+namespace {
+
+class LineCollector : public Process {
+public:
+    void OnLine(const String& line) override { lines.push_back(line.str()); }
+    std::vector<std::string> lines;
+};
+
+// A script for the fake child in a file of its own, removed afterwards.
+class Script {
+public:
+    explicit Script(const std::string& text)
+    {
+        char pattern[] = "/tmp/velmira-process-XXXXXX";
+        const int fd = ::mkstemp(pattern);
+        ::close(fd);
+        m_path = pattern;
+        std::ofstream(m_path, std::ios::binary) << text;
+    }
+    ~Script() { std::remove(m_path.c_str()); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+ChildExit RunScript(LineCollector& collector, const std::string& text)
+{
+    const Script script(text);
+    collector.Run({VELMIRA_FAKE_CHILD, "-file", String(script.Path())});
+    return collector.LastExit();
+}
+
+TEST(Process, EveryCompleteLineArrivesInOrderAndTheLastPartIsDropped)
+{
+    LineCollector collector;
+    const ChildExit exit = RunScript(collector, "out first\nout \nout carriage\\r\npartial unterminated\n");
+    const std::vector<std::string> expected{"first", "", "carriage\r"};
+    EXPECT_EQ(collector.lines, expected);
+    EXPECT_TRUE(exit.Succeeded());
+}
+
+TEST(Process, ArgumentsArriveAsSeparateWordsWithTheModeWordLast)
+{
+    LineCollector collector;
+    const Script script("args\n");
+    EXPECT_TRUE(collector.Run({VELMIRA_FAKE_CHILD, "a b", "'$x\"", "", "-file", String(script.Path())}));
+    const std::vector<std::string> expected{
+        std::string("[INFO]arg 0: ") + VELMIRA_FAKE_CHILD, "[INFO]arg 1: a b", "[INFO]arg 2: '$x\"", "[INFO]arg 3: ",
+        "[INFO]arg 4: -file", "[INFO]arg 5: " + script.Path(), "[INFO]arg 6: regressionunit"};
+    EXPECT_EQ(collector.lines, expected);
+}
+
+TEST(Process, ExitStatusKinds)
+{
+    LineCollector collector;
+    ChildExit exit = RunScript(collector, "exit 255\n");
+    EXPECT_EQ(exit.kind, ChildExit::Kind::Exited);
+    EXPECT_EQ(exit.code, 255);
+    EXPECT_FALSE(exit.Succeeded());
+
+    exit = RunScript(collector, "out [START]Load\ncrash\n");
+    EXPECT_EQ(exit.kind, ChildExit::Kind::Signalled);
+    EXPECT_FALSE(exit.Succeeded());
+
+    EXPECT_FALSE(collector.Run({"/nonexistent/velmira"}));
+    EXPECT_EQ(collector.LastExit().kind, ChildExit::Kind::NotStarted);
+}
+
+TEST(Process, AThrowingLineHandlerStillReapsTheChild)
+{
+    struct Throwing : Process {
+        void OnLine(const String&) override { throw std::runtime_error("handler failed"); }
+    } process;
+    const Script script("out one\nout two\n");
+    EXPECT_THROW(process.Run({VELMIRA_FAKE_CHILD, "-file", String(script.Path())}), std::runtime_error);
+    // The child was waited for: no child of this process is left.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Unit extensions, ignore files and the discovery walk.
+#include "regression/UnitDiscovery.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using Kernel::String;
+using namespace RegressionRunner;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(UnitDiscovery, GetExtensionTable)
+{
+    struct Row {
+        const char* path;
+        const char* withDot;
+        const char* withoutDot;
+    };
+    const Row rows[] = {
+        {"a.tsvelm", ".tsvelm", "tsvelm"},   {"dir.x/a", "", ""},          {".tsvelm", "", ""},
+        {"dir/.tsvelm", ".tsvelm", "tsvelm"}, {"a.", ".", ""},              {"a", "", ""},
+        {"a.b.persona", ".persona", "persona"}, {"", "", ""},             {"dir/", "", ""},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(GetExtension(row.path, true).str(), row.withDot) << row.path;
+        EXPECT_EQ(GetExtension(row.path, false).str(), row.withoutDot) << row.path;
+    }
+}
+
+TEST(UnitDiscovery, IsUnitFileKnowsTheSixExtensionsCaseSensitively)
+{
+    for (const char* unit : {"a.tsvelm", "a.tessaron_velmira", "a.tessaron_ostrane", "a.tsostr", "a.persona", "./d/a.tskarv"})
+        EXPECT_TRUE(IsUnitFile(unit)) << unit;
+    for (const char* other : {"a.TSVELM", "a.Persona", ".tsvelm", "archive.tsvelm.bak", "a.tsvelm/", "tsvelm", "a.txt"})
+        EXPECT_FALSE(IsUnitFile(other)) << other;
+}
+
+class DiscoveryTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/velmira-discovery-XXXXXX";
+        root = ::mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    void Write(const std::string& relative, const std::string& text)
+    {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative, std::ios::binary) << text;
+    }
+    fs::path root;
+};
+
+TEST_F(DiscoveryTree, IgnoreFileEntriesAreTrimmedAndCommentsCut)
+{
+    Write("ignore.txt", std::string("  a.tsvelm  \t# why\r\n#b.tsvelm\n\n   \nc.tsvelm#d\nd") + '\0' +
+                            "tail.tsvelm\nsub/e.tsvelm\n");
+    Write("ignore_mac.txt", "a.tsvelm\nf.tsvelm");
+    IgnoreList list;
+    list.Load(root.string());
+    const std::vector<String> expected{"a.tsvelm", "a.tsvelm", "c.tsvelm", "d", "f.tsvelm", "sub/e.tsvelm"};
+    EXPECT_EQ(list.Entries(), expected);
+
+    Kernel::FileEnumerator::Entry entry;
+    for (const char* name : {"a.tsvelm", "c.tsvelm", "f.tsvelm"}) {
+        entry.name = name;
+        EXPECT_TRUE(list.Contains(entry)) << name;
+    }
+    for (const char* name : {"b.tsvelm", "e.tsvelm", "A.tsvelm", "zz.tsvelm", ""}) {
+        entry.name = name;
+        EXPECT_FALSE(list.Contains(entry)) << name;
+    }
+}
+
+TEST_F(DiscoveryTree, FindUnitsFillsOnlyTheListsGiven)
+{
+    Write("a.tsvelm", "");
+    Write("b.txt", "");
+    Write("sub/c.tsostr", "");
+    Write("sub/ignore.txt", "c.tsostr\n");
+    Write("ignore.txt", "c.tsostr\n");
+
+    std::vector<String> units, ignored;
+    FindUnits(root.string(), &units, &ignored);
+    EXPECT_EQ(units, std::vector<String>{String((root / "a.tsvelm").string())});
+    EXPECT_EQ(ignored, std::vector<String>{String((root / "sub/c.tsostr").string())});
+
+    std::vector<String> onlyIgnored;
+    FindUnits(root.string(), nullptr, &onlyIgnored);
+    EXPECT_EQ(onlyIgnored, ignored);
+
+    std::vector<String> none;
+    FindUnits((root / "missing").string(), &none, &none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(UnitDiscovery, TrimStringTrimsBothEnds)
+{
+    String text(" \t a b \r\n");
+    TrimString(text);
+    EXPECT_EQ(text.str(), "a b");
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// A unit's report lines, kept copies and recorded commands from the child's lines.
+#include "regression/UnitProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using Kernel::String;
+using namespace RegressionRunner;
+
+namespace {
+
+// Report lines go to a memory stream so that each test reads its exact bytes.
+class UnitProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override { settings.out = open_memstream(&buffer, &size); }
+    void TearDown() override
+    {
+        std::fclose(settings.out);
+        std::free(buffer);
+    }
+    std::string Printed()
+    {
+        std::fflush(settings.out);
+        return std::string(buffer, size);
+    }
+    void Feed(UnitProcess& unit, const std::vector<const char*>& lines)
+    {
+        for (const char* line : lines) unit.OnLine(line);
+    }
+
+    RunnerSettings settings;
+    char* buffer = nullptr;
+    std::size_t size = 0;
+};
+
+TEST_F(UnitProcessTest, FailedLinePlainIsRedAndKept)
+{
+    UnitProcess unit("./a.tsvelm", settings);
+    Feed(unit, {"[START]T", "[FAIL]X", "[END]"});
+    EXPECT_EQ(Printed(), "\033[31mFAILED: T: X\033[0m\n");
+    ASSERT_EQ(unit.ReportLines().size(), 1u);
+    EXPECT_EQ(unit.ReportLines()[0].str(), "\033[31mFAILED: T: X\033[0m");
+    EXPECT_TRUE(unit.Failed());
+    EXPECT_FALSE(unit.IsTestOpen());
+}
+
+TEST_F(UnitProcessTest, FailedLineTeamCityNamesTheUnitAndKeepsTheColouredCopy)
+{
+    settings.options.teamcity = true;
+    UnitProcess unit("./it's.tsvelm", settings);
+    Feed(unit, {"[START]T", "[FAIL]X", "[END]"});
+    EXPECT_EQ(Printed(), "##teamcity[testFailed name='./it|'s.tsvelm' message='FAILED: T: X']\n");
+    EXPECT_EQ(unit.ReportLines().at(0).str(), "\033[31mFAILED: T: X\033[0m");
+}
+
+TEST_F(UnitProcessTest, InfoAndFailureShapes)
+{
+    UnitProcess unit("u", settings);
+    Feed(unit, {"[INFO]X", "[START]T", "[FAIL]", "[INFO]", "[START]Second", "[INFO]Y", "[END]", "[END]", "noise",
+                "[INFO]Z"});
+    EXPECT_EQ(Printed(),
+              "\033[34mINFO: : X\033[0m\n"
+              "\033[31mFAILED: T\033[0m\n"
+              "\033[34mINFO: T\033[0m\n"
+              "\033[34mINFO: Second: Y\033[0m\n"
+              "\033[34mINFO: : Z\033[0m\n");
+    EXPECT_EQ(unit.ReportLines().size(), 5u);
+    EXPECT_TRUE(unit.Failed());
+}
+
+TEST_F(UnitProcessTest, InfoTeamCityIsAMessage)
+{
+    settings.options.teamcity = true;
+    UnitProcess unit("u", settings);
+    Feed(unit, {"[START]a [b]", "[INFO]c|d"});
+    EXPECT_EQ(Printed(), "##teamcity[message text='INFO: a |[b|]: c||d']\n");
+}
+
+TEST_F(UnitProcessTest, CommandsAreRecordedOnlyWhenAsked)
+{
+    UnitProcess quiet("u", settings);
+    Feed(quiet, {"[COMMAND]A|Alpha"});
+    EXPECT_TRUE(quiet.RecordedCommands().empty());
+    EXPECT_TRUE(quiet.ShownCommands().empty());
+
+    settings.options.coverage = true;
+    settings.options.showcommands = true;
+    UnitProcess unit("u", settings);
+    Feed(unit, {"[COMMAND]A|Alpha", "[COMMAND]B|", "[COMMAND]", "[COMMAND]A|Alpha"});
+    const std::vector<String> recorded{"A", "B", "", "A"}, shown{"Alpha", "B", "", "Alpha"};
+    EXPECT_EQ(unit.RecordedCommands(), recorded);
+    EXPECT_EQ(unit.ShownCommands(), shown);
+    EXPECT_EQ(Printed(), "");
+    EXPECT_FALSE(unit.Failed());
+}
+
+TEST_F(UnitProcessTest, StartWithAnEmptyNameStillOpensATest)
+{
+    UnitProcess unit("u", settings);
+    unit.OnLine("[START]");
+    EXPECT_TRUE(unit.IsTestOpen());
+    unit.OnLine("[END]");
+    EXPECT_FALSE(unit.IsTestOpen());
+}
+
+TEST_F(UnitProcessTest, CopyKeepsEveryField)
+{
+    settings.options.coverage = true;
+    UnitProcess unit("./a.tsvelm", settings);
+    Feed(unit, {"[START]T", "[FAIL]X", "[COMMAND]A|Alpha"});
+    const UnitProcess copy(unit);
+    unit.OnLine("[INFO]later");
+    EXPECT_EQ(copy.UnitPath().str(), "./a.tsvelm");
+    EXPECT_EQ(copy.OpenTest().str(), "T");
+    EXPECT_TRUE(copy.Failed());
+    EXPECT_EQ(copy.ReportLines().size(), 1u);
+    EXPECT_EQ(copy.RecordedCommands().size(), 1u);
+}
+
+TEST_F(UnitProcessTest, RunOfAMissingProgramFailsAndSaysSoInTeamCity)
+{
+    settings.options.teamcity = true;
+    settings.executablePath = "/nonexistent/velmira";
+    UnitProcess unit("./a.tsvelm", settings);
+    EXPECT_FALSE(unit.Run());
+    EXPECT_EQ(unit.LastExit().kind, ChildExit::Kind::NotStarted);
+    EXPECT_EQ(Printed(),
+              "##teamcity[testStarted name='./a.tsvelm']\n"
+              "##teamcity[testFailed name='./a.tsvelm' message='Unit failed: the child could not be started']\n"
+              "##teamcity[testFinished name='./a.tsvelm']\n");
+    EXPECT_TRUE(unit.ReportLines().empty());
+}
+
+}  // namespace
