@@ -104,10 +104,10 @@ std::vector<String> ReadFailedLog()
     return units;
 }
 
-// Closes a log on every path out of the summary.
+// Closes a log on every path out of the summary; never inherited by a child.
 struct LogFile {
     std::FILE* file = nullptr;
-    explicit LogFile(const String& path) : file(std::fopen(path.c_str(), "wb")) {}
+    explicit LogFile(const String& path) : file(std::fopen(path.c_str(), "wbe")) {}
     ~LogFile()
     {
         if (file) std::fclose(file);
