@@ -1,10 +1,144 @@
-// The graphical application's main loop (not built yet: it refuses to run).
+// The graphical application's main loop, headless: start-up, events read
+// from standard input, shut-down.
 #include "platform/appkit/ApplicationMain.h"
 
-#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
 
-int NSApplicationMain(int, const char**)
+#include "platform/appkit/HeadlessEvents.h"
+#include "platform/appkit/MenuTracker.h"
+#include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSBundle.h"
+#include "platform/appkit/NSEvent.h"
+#include "platform/appkit/testing/AppKitTesting.h"
+#include "platform/kernel/Journal.h"
+#include "platform/kernel/MainQueue.h"
+#include "platform/objc/ClassRegistry.h"
+
+// The empty default; the executable's own definition takes its place.
+__attribute__((weak)) void RegisterApplicationClasses(objc::ClassRegistry&) {}
+
+namespace {
+
+// Runs what is due on the main queue and waits for background threads
+// (pumping the queue meanwhile) until neither has anything left.
+void Settle()
 {
-    std::fputs("the graphical application is not built yet\n", stderr);
+    Kernel::MainQueue& queue = Kernel::MainQueue::Instance();
+    while (true) {
+        std::size_t ran = queue.RunUntilIdle();
+        objc::BackgroundThreads::WaitAll([&] { ran += queue.RunUntilIdle(); });
+        ran += queue.RunUntilIdle();
+        if (ran == 0) break;
+    }
+}
+
+// Prints the journal records added since the last call.
+class Printer {
+public:
+    explicit Printer(std::ostream& out) : m_out(out), m_next(platform::Journal::Instance().Size()) {}
+    void Flush()
+    {
+        platform::Journal& journal = platform::Journal::Instance();
+        if (journal.Size() < m_next) m_next = 0;  // cleared meanwhile
+        for (const std::string& line : journal.LinesSince(m_next)) m_out << line << '\n';
+        m_next = journal.Size();
+        m_out.flush();
+    }
+
+private:
+    std::ostream& m_out;
+    std::size_t m_next;
+};
+
+void Dispatch(NSApplication& app, const appkit::HeadlessEvent& parsed)
+{
+    Ref<NSEvent> event = appkit::MakeEvent(parsed);
+    appkit::HeadlessMenuTracker& tracker = appkit::DefaultMenuTracker();
+    if (!parsed.choose.empty()) tracker.chooseNext(sel(parsed.choose));
+    struct Disarm {
+        appkit::HeadlessMenuTracker& t;
+        ~Disarm() { t.clearChoice(); }
+    } disarm{tracker};
+    app.sendEvent(event.get());
+}
+
+void RunEvents(NSApplication& app, std::istream& in, std::ostream& err, Printer& printer)
+{
+    app.setRunning(true);
+    std::string line;
+    std::size_t number = 0;
+    while (app.isRunning() && std::getline(in, line)) {
+        ++number;
+        std::optional<appkit::HeadlessEvent> event;
+        std::string error;
+        if (!appkit::ParseHeadlessEvent(line, event, error)) {
+            err << "event line " << number << ": " << error << ": " << line << '\n';
+            continue;
+        }
+        if (!event) continue;
+        if (event->kind == appkit::HeadlessEvent::Kind::Quit) break;
+        try {
+            Dispatch(app, *event);
+            Settle();
+        } catch (const std::exception& e) {
+            err << "event line " << number << ": failed: " << e.what() << '\n';
+        }
+        printer.Flush();
+    }
+    app.setRunning(false);
+}
+
+int Fail(std::ostream& err, const std::string& message)
+{
+    err << "Velmira: " << message << '\n';
     return 1;
+}
+
+}  // namespace
+
+int appkit::testing::RunApplicationMain(int, const char**, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    Printer printer(out);
+    objc::ClassRegistry& registry = objc::ClassRegistry::shared();
+    RegisterApplicationClasses(registry);
+    NSBundle* bundle = NSBundle::mainBundle();
+    const std::optional<NSString> principal = bundle->infoString("NSPrincipalClass");
+    if (!principal || principal->empty())
+        return Fail(err, "the bundle's Info (" + bundle->resourcePath().str() + "/Info.json) names no NSPrincipalClass");
+    if (!registry.contains(principal->view())) return Fail(err, "the principal class \"" + principal->str() + "\" is not registered");
+    Ref<NSApplication> app;
+    try {
+        app = registry.create<NSApplication>(principal->view());
+        if (!app) {
+            if (registry.create(principal->view())) return Fail(err, "the principal class \"" + principal->str() + "\" is not an application class");
+            return Fail(err, "the principal class \"" + principal->str() + "\" did not initialise");
+        }
+        testing::SetSharedApplication(app.get());
+        app->finishLaunching();
+        Settle();
+    } catch (const std::exception& e) {
+        testing::SetSharedApplication(nullptr);
+        return Fail(err, std::string("start-up failed: ") + e.what());
+    }
+    printer.Flush();
+    RunEvents(*app, in, err, printer);
+    try {
+        app->willTerminate();
+        Settle();
+    } catch (const std::exception& e) {
+        err << "Velmira: shut-down failed: " << e.what() << '\n';
+    }
+    testing::SetSharedApplication(nullptr);
+    app.Reset();
+    Settle();
+    printer.Flush();
+    return 0;
+}
+
+int NSApplicationMain(int argc, const char** argv)
+{
+    std::ios::sync_with_stdio(true);
+    return appkit::testing::RunApplicationMain(argc, argv, std::cin, std::cout, std::cerr);
 }

@@ -1,0 +1,57 @@
+// Alerts and panels.
+#include "platform/appkit/NSPanels.h"
+
+#include "platform/appkit/ModalResponder.h"
+#include "platform/appkit/NSURL.h"
+#include "platform/kernel/MainQueue.h"
+
+NSModalResponse NSAlert::runModal()
+{
+    appkit::ModalRequest request;
+    request.kind = appkit::ModalRequest::Kind::Alert;
+    request.title = m_messageText;
+    request.message = m_informativeText;
+    request.buttons = m_buttons;
+    return appkit::RunModal("NSAlert.runModal", request).response;
+}
+
+void NSAlert::beginSheetModalForWindow(NSWindow*, std::function<void(NSModalResponse)> completion)
+{
+    const NSModalResponse response = runModal();
+    if (!completion) return;
+    Ref<NSAlert> self(this);
+    Kernel::MainQueue::Instance().Post([self, completion, response] { completion(response); }, this);
+}
+
+Ref<NSSavePanel> NSSavePanel::savePanel() { return New<NSSavePanel>(); }
+Ref<NSOpenPanel> NSOpenPanel::openPanel() { return New<NSOpenPanel>(); }
+
+NSModalResponse NSSavePanel::ask()
+{
+    appkit::ModalRequest request;
+    request.kind = isOpenPanel() ? appkit::ModalRequest::Kind::OpenPanel : appkit::ModalRequest::Kind::SavePanel;
+    request.fileTypes = m_types;
+    request.multiple = multiple();
+    appkit::ModalAnswer answer = appkit::RunModal(isOpenPanel() ? "NSOpenPanel.run" : "NSSavePanel.run", request);
+    m_urls.clear();
+    if (answer.response != NSModalResponseOK) return NSModalResponseCancel;
+    for (const NSString& path : answer.paths) {
+        if (Ref<NSURL> url = NSURL::fileURLWithPath(path)) m_urls.push_back(url);
+        if (!multiple()) break;
+    }
+    // An OK without a file is no choice at all.
+    return m_urls.empty() ? NSModalResponseCancel : NSModalResponseOK;
+}
+
+NSModalResponse NSSavePanel::runModal()
+{
+    return ask();
+}
+
+void NSSavePanel::beginSheetModalForWindow(NSWindow*, std::function<void(NSModalResponse)> completion)
+{
+    const NSModalResponse response = ask();
+    if (!completion) return;
+    Ref<NSSavePanel> self(this);
+    Kernel::MainQueue::Instance().Post([self, completion, response] { completion(response); }, this);
+}
