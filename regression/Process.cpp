@@ -61,9 +61,12 @@ bool Process::Run(std::vector<Kernel::String> arguments)
     if (posix_spawn(&pid, argv[0], &spawn.actions, nullptr, argv.data(), environ) != 0) return false;
     writeEnd.Close();  // so that the read below ends when the child's output does
 
-    // The child is always waited for, also when a line handler throws.
+    // The child is always waited for, also when a line handler throws. The
+    // read end goes first, so that a child still writing is never left blocked
+    // on a full pipe while it is waited for.
     struct Reaper {
         pid_t pid;
+        FileDescriptor& output;
         int status = 0;
         bool done = false;
         bool reaped = false;
@@ -71,12 +74,13 @@ bool Process::Run(std::vector<Kernel::String> arguments)
         {
             if (done) return;
             done = true;
+            output.Close();
             pid_t waited;
             while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
             reaped = waited == pid;
         }
         ~Reaper() { Wait(); }
-    } reaper{pid};
+    } reaper{pid, readEnd};
 
     std::string line;
     line.reserve(1024);
@@ -92,8 +96,6 @@ bool Process::Run(std::vector<Kernel::String> arguments)
             line.push_back(byte);
         }
     }
-    readEnd.Close();
-
     reaper.Wait();
     // A child that cannot be waited for is never a success.
     if (!reaper.reaped) m_exit = {ChildExit::Kind::Exited, -1};

@@ -88,7 +88,11 @@ TEST(Process, AThrowingLineHandlerStillReapsTheChild)
     struct Throwing : Process {
         void OnLine(const String&) override { throw std::runtime_error("handler failed"); }
     } process;
-    const Script script("out one\nout two\n");
+    // More output than a pipe holds: the child must not be left blocked on a
+    // full pipe while the runner waits for it.
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "out line of output that fills the pipe quickly\n";
+    const Script script(text);
     EXPECT_THROW(process.Run({VELMIRA_FAKE_CHILD, "-file", String(script.Path())}), std::runtime_error);
     // The child was waited for: no child of this process is left.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
