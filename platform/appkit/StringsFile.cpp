@@ -134,19 +134,29 @@ private:
         return true;
     }
 
+    // Blanks, then `expected`; when it is missing the position goes back to
+    // where the blanks began, so that recovery skips no further line.
+    bool Expect(char expected, std::string& error, const char* missing)
+    {
+        const std::size_t pos = m_pos, line = m_line;
+        if (!SkipBlanks(error)) return Fail(error, "comment never ends");
+        if (Peek() == expected) {
+            ++m_pos;
+            return true;
+        }
+        m_pos = pos;
+        m_line = line;
+        return Fail(error, missing);
+    }
+
     bool ParseEntry(std::string& key, std::string& value, std::string& error)
     {
         m_errorLine = 0;
         if (!Quoted(key, error, "expected a quoted key")) return false;
-        if (!SkipBlanks(error)) return Fail(error, "comment never ends");
-        if (Peek() != '=') return Fail(error, "expected '=' after the key");
-        ++m_pos;
+        if (!Expect('=', error, "expected '=' after the key")) return false;
         if (!SkipBlanks(error)) return Fail(error, "comment never ends");
         if (!Quoted(value, error, "expected a quoted value")) return false;
-        if (!SkipBlanks(error)) return Fail(error, "comment never ends");
-        if (Peek() != ';') return Fail(error, "expected ';' after the value");
-        ++m_pos;
-        return true;
+        return Expect(';', error, "expected ';' after the value");
     }
 
     // Moves past the next line break (or to the end).

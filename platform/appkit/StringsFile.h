@@ -21,10 +21,11 @@ struct StringsTable {
 };
 
 // Parses a whole table. Entries are `"key" = "value";` with the escapes
-// backslash-quote, backslash-backslash, \n, \t and \r; /* */ and // comments and blanks may stand between the parts. A
-// malformed entry is reported with its line and skipped up to the end of that
-// line; parsing goes on there. A later entry for the same key replaces an
-// earlier one. Texts must be valid UTF-8 and may not hold a raw line break.
+// backslash-quote, backslash-backslash, \n, \t and \r; block and line
+// comments and blanks may stand between the parts. A malformed entry is
+// reported with its line and skipped up to the end of that line; parsing goes
+// on there. A later entry for the same key replaces an earlier one. Texts must
+// be valid UTF-8 and may not hold a raw line break.
 StringsTable ParseStrings(std::string_view text);
 
 }  // namespace appkit

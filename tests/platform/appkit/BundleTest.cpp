@@ -1,0 +1,105 @@
+// The bundle: Info values, string tables by language with fallback to the key.
+#include "platform/appkit/NSBundle.h"
+#include "platform/appkit/NSNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/kernel/FileSystem.h"
+#include "platform/kernel/testing/TraceCapture.h"
+
+namespace {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old, m_had = true;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had) setenv(m_name, m_old.c_str(), 1);
+        else unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+TEST(Bundle, ReadsInfoValues)
+{
+    Ref<NSBundle> bundle = NSBundle::bundleWithPath(VELMIRA_TEST_RESOURCES);
+    EXPECT_EQ(bundle->infoString("CFBundleName"), NSString("Headless Test"));
+    auto* build = dynamic_cast<NSNumber*>(bundle->objectForInfoDictionaryKey("Build"));
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->integerValue(), 42);
+    EXPECT_FALSE(bundle->infoString("Build"));
+    EXPECT_EQ(bundle->objectForInfoDictionaryKey("Missing"), nullptr);
+
+    Ref<NSBundle> none = NSBundle::bundleWithPath("/nonexistent/Resources");
+    EXPECT_FALSE(none->infoString("CFBundleName"));
+}
+
+TEST(Bundle, LooksUpTheLanguagesTableAndFallsBackToTheKey)
+{
+    ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", "de_DE.UTF-8");
+    Kernel::testing::TraceCapture trace;
+    Ref<NSBundle> bundle = NSBundle::bundleWithPath(VELMIRA_TEST_RESOURCES);
+    EXPECT_EQ(bundle->preferredLocalization(), NSString("de"));
+    EXPECT_EQ(bundle->localizedStringForKey("Hello", "", ""), NSString("Hallo"));
+    EXPECT_EQ(bundle->localizedStringForKey("Quote", "", ""), NSString("say \"hi\""));
+    // Skipped as malformed, reported with its line.
+    EXPECT_EQ(bundle->localizedStringForKey("Broken", "", ""), NSString("Broken"));
+    EXPECT_NE(trace.Text().find("Localizable.strings:3: expected a quoted value; entry skipped"), std::string::npos) << trace.Text();
+    // No entry: the value when given, else the key, placeholders untouched.
+    EXPECT_EQ(bundle->localizedStringForKey("Repeat %@ [Raster menu]", "Repeat %@", ""), NSString("Repeat %@"));
+    EXPECT_EQ(bundle->localizedStringForKey("Velmira Persona. [ Workspace Warning Caption]", "", ""),
+              NSString("Velmira Persona. [ Workspace Warning Caption]"));
+    EXPECT_EQ(bundle->localizedStringForKey("Hello", "", "../en.lproj/Localizable"), NSString("Hello"));
+    EXPECT_EQ(bundle->localizedStringForKey("Hello", "", "Other"), NSString("Hello"));
+}
+
+TEST(Bundle, ChoosesTheLanguageFromTheEnvironmentAndFallsBackToEnglish)
+{
+    struct Case {
+        const char* all;
+        const char* lang;
+        const char* language;
+        const char* hello;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "en", "Hello, world"},
+        {"de_AT.UTF-8", "fr_FR", "de", "Hallo"},
+        {nullptr, "fr_FR.UTF-8", "fr", "Hello, world"},  // no French table: English
+        {"C", nullptr, "en", "Hello, world"},
+        {nullptr, "../../etc", "en", "Hello, world"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv all("LC_ALL", c.all), messages("LC_MESSAGES", nullptr), lang("LANG", c.lang);
+        Ref<NSBundle> bundle = NSBundle::bundleWithPath(VELMIRA_TEST_RESOURCES);
+        EXPECT_EQ(bundle->preferredLocalization(), NSString(c.language)) << (c.lang ? c.lang : "");
+        EXPECT_EQ(bundle->localizedStringForKey("Hello", "", ""), NSString(c.hello)) << (c.lang ? c.lang : "");
+        EXPECT_EQ(bundle->localizedStringForKey("Dismiss [Alert - Dismiss - Button]", "Dismiss", ""), NSString("Dismiss"));
+    }
+}
+
+TEST(Bundle, KeepsATableOnceRead)
+{
+    ScopedEnv all("LC_ALL", "en_GB.UTF-8");
+    const Kernel::String folder = Kernel::PathTraitsUnix::Append(Kernel::FileSystem::GetTemporaryDirectory(), "cached/Resources");
+    ASSERT_TRUE(Kernel::FileSystem::CreateDirectoryRecursive(Kernel::PathTraitsUnix::Append(folder, "en.lproj")));
+    const std::string file = Kernel::PathTraitsUnix::Append(folder, "en.lproj/Localizable.strings").str();
+    std::ofstream(file) << "\"k\" = \"first\";\n";
+    Ref<NSBundle> bundle = NSBundle::bundleWithPath(NSString(folder));
+    EXPECT_EQ(bundle->localizedStringForKey("k", "", ""), NSString("first"));
+    std::ofstream(file) << "\"k\" = \"second\";\n";
+    EXPECT_EQ(bundle->localizedStringForKey("k", "", ""), NSString("first"));
+}
+
+}  // namespace
