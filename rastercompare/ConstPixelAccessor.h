@@ -1,12 +1,12 @@
 // The read accessor: walks a bitmap for reading, at full resolution or scaled.
 #pragma once
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <type_traits>
 
 #include "platform/raster/Transforms.h"
+#include "rastercompare/SpanCopy.h"
 #include "rastercompare/TileCache.h"
 
 // The source sample of destination coordinate `x` at scale `scale`:
@@ -74,13 +74,7 @@ public:
                 cache.LoadTileConst(sx, cache.y);
             }
         } else {
-            const int next = cache.x + 1;
-            if (next < cache.valid.right) {
-                cache.x = next;
-                cache.Step(1);
-            } else {
-                cache.LoadTileConst(next, cache.y);
-            }
+            cache.Advance();
         }
     }
 
@@ -105,11 +99,16 @@ public:
             const int after = cache.x + 32;
             if (after >= cache.valid.left && after < cache.valid.right && cache.y >= cache.valid.top &&
                 cache.y < cache.valid.bottom) {
-                for (int c = 0; c < kChannels; ++c) std::copy_n(cache.pixel[c], 32, span.Channel(c));
+                for (int c = 0; c < kChannels; ++c) CopySamples(span.Channel(c), cache.pixel[c], 32);
                 cache.x += 31;
                 cache.Step(31);
-                return;
+            } else {
+                // The stepping path, in runs: the same samples and the same loads.
+                cache.Walk32([&](int index, int run) {
+                    for (int c = 0; c < kChannels; ++c) CopySamples(span.Channel(c) + index, cache.pixel[c], run);
+                });
             }
+            return;
         }
         for (int i = 0; i < 31; ++i) {
             CopyInto(span, i);

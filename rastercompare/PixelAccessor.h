@@ -1,8 +1,7 @@
 // The write accessor: walks a bitmap for writing through a mutable tile cache.
 #pragma once
 
-#include <algorithm>
-
+#include "rastercompare/SpanCopy.h"
 #include "rastercompare/TileCache.h"
 
 // Creates missing tiles and holds mutable references until released. Spans are
@@ -31,53 +30,21 @@ public:
         else
             cache.LoadTileMutable(x, y);
     }
-    void AdvancePixel()
-    {
-        const int next = cache.x + 1;
-        if (next < cache.valid.right) {
-            cache.x = next;
-            cache.Step(1);
-        } else {
-            cache.LoadTileMutable(next, cache.y);
-        }
-    }
+    void AdvancePixel() { cache.Advance(); }
 
     void SpanRead(Span& span)
     {
-        if (WholeSpanInTile()) {
-            for (int c = 0; c < kChannels; ++c) std::copy_n(cache.pixel[c], 32, span.Channel(c));
-            Skip31();
-            return;
-        }
-        for (int i = 0; i < 31; ++i) {
-            for (int c = 0; c < kChannels; ++c) span.Channel(c)[i] = *cache.pixel[c];
-            AdvancePixel();
-        }
-        for (int c = 0; c < kChannels; ++c) span.Channel(c)[31] = *cache.pixel[c];
+        cache.Walk32([&](int index, int run) {
+            for (int c = 0; c < kChannels; ++c) CopySamples(span.Channel(c) + index, cache.pixel[c], run);
+        });
     }
     void SpanWrite(const Span& span)
     {
-        if (WholeSpanInTile()) {
-            for (int c = 0; c < kChannels; ++c) std::copy_n(span.Channel(c), 32, cache.pixel[c]);
-            Skip31();
-            return;
-        }
-        for (int i = 0; i < 31; ++i) {
-            for (int c = 0; c < kChannels; ++c) *cache.pixel[c] = span.Channel(c)[i];
-            AdvancePixel();
-        }
-        for (int c = 0; c < kChannels; ++c) *cache.pixel[c] = span.Channel(c)[31];
+        cache.Walk32([&](int index, int run) {
+            for (int c = 0; c < kChannels; ++c) CopySamples(cache.pixel[c], span.Channel(c) + index, run);
+        });
     }
 
     void Release() noexcept { cache.ReleaseTilesMutable(); }
 
-private:
-    // When columns x to x + 31 lie in the current tile, stepping would never
-    // load, so the samples can be copied in one go with the same result.
-    bool WholeSpanInTile() const { return cache.x >= cache.valid.left && cache.x + 31 < cache.valid.right; }
-    void Skip31()
-    {
-        cache.x += 31;
-        cache.Step(31);
-    }
 };

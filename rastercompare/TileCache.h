@@ -68,6 +68,38 @@ public:
         for (int c = 0; c < kChannels; ++c) pixel[c] += samples;
     }
 
+    // One pixel to the right: pointer arithmetic inside the valid rectangle,
+    // else a load of the new position.
+    void Advance()
+    {
+        const int next = x + 1;
+        if (next >= valid.left && next < valid.right) {
+            x = next;
+            Step(1);
+        } else {
+            Load(next, y);
+        }
+    }
+
+    // The 32 pixels from the current one, in runs that stay inside the current
+    // tile: `visit(index, run)` handles `run` samples at the pointers. The cache
+    // ends on the 32nd pixel, having loaded exactly where 31 single Advance
+    // steps would have.
+    template <class Visit>
+    void Walk32(Visit&& visit)
+    {
+        int index = 0;
+        for (;;) {
+            const int run = (x >= valid.left && x < valid.right) ? std::min(32 - index, valid.right - x) : 1;
+            visit(index, run);
+            index += run;
+            x += run - 1;
+            Step(run - 1);
+            if (index == 32) return;
+            Advance();
+        }
+    }
+
     // Positions on (px, py), loading that tile of every channel for writing and
     // creating it when needed. Outside the tile grid nothing is created: the
     // pointers address a scratch pixel whose writes are dropped.
@@ -141,6 +173,13 @@ public:
     }
 
 private:
+    void Load(int px, int py)
+    {
+        if constexpr (kMutable)
+            LoadTileMutable(px, py);
+        else
+            LoadTileConst(px, py);
+    }
     // Tile position of a pixel; false outside the tile grid.
     bool TileOf(int px, int py, int& tx, int& ty) const
     {
