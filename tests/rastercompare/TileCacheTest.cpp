@@ -134,13 +134,32 @@ TEST(TileCacheTest, PositionsOutsideTheGridReadDefaultsAndDropWrites)
         EXPECT_EQ(*reader.pixel[1], 9) << x << "," << y;
         EXPECT_EQ(reader.valid, (Kernel::RectT<int>{})) << x << "," << y;
     }
-    MutableCache<Raster::BitmapGrey8> writer(*bitmap);
-    writer.LoadTileMutable(-1, 5);
-    *writer.pixel[0] = 200;
-    EXPECT_EQ(writer.tile[0], nullptr);
-    EXPECT_EQ(writer.ReferencedCount(), 0u);
+    PixelAccessor<Raster::BitmapGrey8> writer(*bitmap);
+    writer.MoveToPixel(-40, 5);
+    Raster::BitmapGrey8::Span span;
+    writer.SpanWrite(span);  // steps from -40 to -9, every one outside the grid
+    EXPECT_EQ(writer.X(), -9);
+    *writer.Pointer(0) = 200;
+    EXPECT_EQ(writer.cache.tile[0], nullptr);
+    EXPECT_EQ(writer.cache.ReferencedCount(), 0u);
     EXPECT_EQ(bitmap->GetPixel(0, 5), (Raster::BitmapGrey8::Pixel{{7, 9}}));
     EXPECT_FALSE(bitmap->Plane<0>().root->Tiles()[0].HasOwnBuffer());
+}
+
+TEST(TileCacheTest, SpanReadsLoadOnlyWhereTheyCrossATile)
+{
+    auto bitmap = Raster::BitmapGrey16::Create(300, 10);
+    ConstPixelAccessor<Raster::BitmapGrey16> reader(*bitmap);
+    Raster::BitmapGrey16::Span span;
+    // 64: the fast path; 96: the last span of the tile steps but fetches nothing;
+    // 100: crosses into the next tile and fetches once.
+    for (auto [x, fetches] : {std::pair{64, 0u}, {96, 0u}, {100, 1u}}) {
+        reader.MoveToPixel(x, 4);
+        const std::uint32_t loads = reader.cache.loads;
+        reader.SpanRead(span);
+        EXPECT_EQ(reader.cache.loads, loads + fetches) << x;
+        EXPECT_EQ(reader.X(), x + 31) << x;
+    }
 }
 
 TEST(ChannelBitsTest, TableByFormatCode)
