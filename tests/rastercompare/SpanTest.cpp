@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/raster/Formats.h"
+#include "platform/raster/testing/BitmapFormats.h"
 #include "rastercompare/ConstPixelAccessor.h"
 #include "rastercompare/PixelAccessor.h"
 
@@ -35,9 +36,7 @@ Kernel::Counted<B> Patterned(int width, int height)
 template <class B>
 class SpanTest : public ::testing::Test {};
 
-using Formats = ::testing::Types<Raster::BitmapRGBA8, Raster::BitmapRGBA16, Raster::BitmapRGBAF, Raster::BitmapGrey8,
-                                 Raster::BitmapGrey16, Raster::BitmapCMYK8, Raster::BitmapLab16>;
-TYPED_TEST_SUITE(SpanTest, Formats);
+TYPED_TEST_SUITE(SpanTest, Raster::testing::HandledBitmapTypes);
 
 // Starts that take the fast path (the column after the span is in the tile),
 // the stepping path within one tile (the last span before the tile's edge) and

@@ -7,6 +7,7 @@
 
 #include "platform/raster/AnyBitmap.h"
 #include "platform/raster/Formats.h"
+#include "platform/raster/testing/BitmapFormats.h"
 #include "platform/raster/Hardware.h"
 #include "platform/raster/MemoryManager.h"
 
@@ -23,9 +24,7 @@ typename B::Pixel PixelOf(int seed)
 template <class B>
 class BitmapFormatTest : public ::testing::Test {};
 
-using Formats = ::testing::Types<Raster::BitmapRGBA8, Raster::BitmapRGBA16, Raster::BitmapRGBAF, Raster::BitmapGrey8,
-                                 Raster::BitmapGrey16, Raster::BitmapCMYK8, Raster::BitmapLab16>;
-TYPED_TEST_SUITE(BitmapFormatTest, Formats);
+TYPED_TEST_SUITE(BitmapFormatTest, Raster::testing::HandledBitmapTypes);
 
 TYPED_TEST(BitmapFormatTest, PixelsRoundTripAcrossTilesAndOutsideReadsGiveTheBackground)
 {
