@@ -1,5 +1,7 @@
 // Performs on the main thread, after a delay and on tracked background threads.
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -150,30 +152,34 @@ void NSObject::performSelectorAfterDelay(SEL s, NSObject* argument, double secon
     table.entries.push_back({*id, this, s, argument});
 }
 
-void NSObject::cancelPreviousPerformRequestsWithTarget(NSObject* target, SEL s, NSObject* argument)
+namespace objc {
+namespace {
+
+// Drops the delayed performs that `match` picks and cancels their tasks.
+void CancelMatching(const std::function<bool(const Pending&)>& match)
 {
     std::vector<std::uint64_t> ids;
     {
-        objc::PendingTable& table = objc::Delayed();
+        PendingTable& table = Delayed();
         std::lock_guard<std::mutex> hold(table.lock);
-        for (const objc::Pending& p : table.entries)
-            if (p.target == target && p.selector == s && p.argument == argument) ids.push_back(p.id);
-        std::erase_if(table.entries, [&](const objc::Pending& p) { return std::find(ids.begin(), ids.end(), p.id) != ids.end(); });
+        for (const Pending& p : table.entries)
+            if (match(p)) ids.push_back(p.id);
+        std::erase_if(table.entries, match);
     }
     for (std::uint64_t id : ids) Kernel::MainQueue::Instance().Cancel(id);
 }
 
+}  // namespace
+}  // namespace objc
+
+void NSObject::cancelPreviousPerformRequestsWithTarget(NSObject* target, SEL s, NSObject* argument)
+{
+    objc::CancelMatching([&](const objc::Pending& p) { return p.target == target && p.selector == s && p.argument == argument; });
+}
+
 void NSObject::cancelPreviousPerformRequestsWithTarget(NSObject* target)
 {
-    std::vector<std::uint64_t> ids;
-    {
-        objc::PendingTable& table = objc::Delayed();
-        std::lock_guard<std::mutex> hold(table.lock);
-        for (const objc::Pending& p : table.entries)
-            if (p.target == target) ids.push_back(p.id);
-        std::erase_if(table.entries, [target](const objc::Pending& p) { return p.target == target; });
-    }
-    for (std::uint64_t id : ids) Kernel::MainQueue::Instance().Cancel(id);
+    objc::CancelMatching([&](const objc::Pending& p) { return p.target == target; });
 }
 
 void NSObject::performSelectorInBackground(SEL s, NSObject* argument)
