@@ -21,7 +21,7 @@ NSMenuItem* FindChoice(NSMenu& menu, SEL action)
 NSMenuItem* HeadlessMenuTracker::track(NSMenu& menu, NSPoint location, NSView* view)
 {
     using platform::Journal;
-    m_lastMenu = Ref<NSMenu>(&menu);
+    m_lastMenu = &menu;
     m_lastLocation = location;
     m_lastView = view;
     ++m_count;
@@ -38,7 +38,7 @@ NSMenuItem* HeadlessMenuTracker::track(NSMenu& menu, NSPoint location, NSView* v
 void HeadlessMenuTracker::reset()
 {
     m_armed = SEL();
-    m_lastMenu.Reset();
+    m_lastMenu = nullptr;
     m_lastLocation = {};
     m_lastView = nullptr;
     m_count = 0;

@@ -27,7 +27,9 @@ public:
 
     void chooseNext(SEL action) { m_armed = action; }
     void clearChoice() { m_armed = SEL(); }
-    NSMenu* lastMenu() const { return m_lastMenu.get(); }
+    // The last menu shown, not retained (a built menu may be gone since):
+    // for comparing only.
+    const NSMenu* lastMenu() const { return m_lastMenu; }
     NSPoint lastLocation() const { return m_lastLocation; }
     NSView* lastView() const { return m_lastView; }
     int popUpCount() const { return m_count; }
@@ -35,7 +37,7 @@ public:
 
 private:
     SEL m_armed;
-    Ref<NSMenu> m_lastMenu;
+    const NSMenu* m_lastMenu = nullptr;  // weak
     NSPoint m_lastLocation;
     NSView* m_lastView = nullptr;  // weak, for tests to compare
     int m_count = 0;
