@@ -3,9 +3,10 @@
 #include "rastercompare/ConstPixelAccessor.h"
 #include "rastercompare/PixelAccessor.h"
 
+// The tile caches come in through the accessors: instantiating a cache on its
+// own trips older clang releases, which also instantiate the members whose
+// access constraint is not satisfied.
 #define VELMIRA_ACCESSOR_INSTANCES(B)                               \
-    template class TileCache<B, TileAccess::Mutable>;               \
-    template class TileCache<B, TileAccess::Const>;                 \
     template class PixelAccessor<B>;                                \
     template class ConstPixelAccessor<B, Raster::IdentityTransform>; \
     template class ConstPixelAccessor<B, Raster::ScaledTransform>;
