@@ -19,8 +19,9 @@ ReducedLevelChoice<Raster::BitmapBase> ChooseReducedLevel(const Raster::BitmapBa
     if (level == 0) return chosen;
     const int mode = source.GetMipmapMode();
     if (mode == 2 || mode == 4) source.UpdateMipmaps(level, cancel);
-    chosen.bitmap = source.GetMipmapBitmap(level);
-    if (!chosen.bitmap) return chosen;
+    chosen.handle = source.GetMipmapBitmap(level);
+    if (!chosen.handle) return chosen;
+    chosen.bitmap = chosen.handle.Get();
     chosen.level = level;
     chosen.scale = 1.0 / std::ldexp(1.0, level);
     return chosen;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <type_traits>
+#include <utility>
 
 #include "platform/kernel/Counted.h"
 #include "platform/raster/BitmapBase.h"
@@ -15,9 +16,10 @@ template <class B>
 struct ReducedLevelChoice {
     int level = 0;
     double scale = 1.0;  // 1 / 2^level on both axes
-    Kernel::Counted<B> bitmap;
+    B* bitmap = nullptr;                        // the level, alive while `handle` is
+    Kernel::Counted<Raster::BitmapBase> handle;  // held as the base: see ChooseReducedLevel
 
-    explicit operator bool() const { return bool(bitmap); }
+    explicit operator bool() const { return bitmap != nullptr; }
     Raster::ScaledTransform Transform() const { return {{}, {scale, scale}}; }
 };
 
@@ -43,6 +45,9 @@ ReducedLevelChoice<B> ChooseReducedLevel(const B& source, bool* cancel, bool* re
     if (!chosen || chosen.bitmap->GetFormat() != source.GetFormat()) return typed;
     typed.level = chosen.level;
     typed.scale = chosen.scale;
-    typed.bitmap = Kernel::Counted<B>(static_cast<B*>(chosen.bitmap.Get()));
+    // The handle stays a base handle: releasing a handle of the final typed
+    // bitmap trips a false -Wfree-nonheap-object in GCC.
+    typed.handle = std::move(chosen.handle);
+    typed.bitmap = static_cast<B*>(typed.handle.Get());
     return typed;
 }

@@ -40,7 +40,7 @@ TEST(ReducedLevelTest, TakesTheFirstValidLevelAboveZero)
         EXPECT_EQ(chosen.level, c.level);
         EXPECT_EQ(chosen.scale, c.scale);
         if (chosen) {
-            EXPECT_EQ(chosen.bitmap.Get(), bitmap->GetMipmap(c.level).Get());
+            EXPECT_EQ(chosen.bitmap, bitmap->GetMipmap(c.level).Get());
             EXPECT_EQ(chosen.bitmap->GetWidth(), (64 + (1 << c.level) - 1) >> c.level);
             EXPECT_EQ(chosen.Transform().second.scaleX, c.scale);
             EXPECT_EQ(chosen.Transform().second.scaleY, c.scale);
@@ -84,7 +84,7 @@ TEST(ReducedLevelTest, TheUntypedChoiceAgreesWithTheTypedOne)
     auto chosen = ChooseReducedLevel(base, nullptr, nullptr);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen.level, 2);
-    EXPECT_EQ(chosen.bitmap.Get(), static_cast<Raster::BitmapBase*>(bitmap->GetMipmap(2).Get()));
+    EXPECT_EQ(chosen.bitmap, static_cast<Raster::BitmapBase*>(bitmap->GetMipmap(2).Get()));
 }
 
 TEST(ReducedLevelTest, NearestSampleMapping)
