@@ -1,0 +1,68 @@
+// The comparison operator: largest channel difference and count of differing pixels.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "platform/kernel/CriticalSection.h"
+#include "rastercompare/ChannelDifference.h"
+#include "rastercompare/OperationState.h"
+
+namespace Raster {
+
+// Each cell keeps its own maximum and count and merges them into the block's
+// `maxDifference` and `differingPixels` under the run's lock once, when it
+// ends (also on cancel or an exception), and only if it found a differing
+// pixel: the results are exact whatever the order of the cells, without a
+// lock per pixel. The count saturates at the largest 32-bit value.
+struct Compare {
+    struct Shared {
+        Kernel::CriticalSection lock;
+    };
+
+    template <class B>
+    class Cell {
+    public:
+        using Sample = typename B::Sample;
+        static constexpr bool kWritesDestination = false;  // the destination keeps its values
+
+        explicit Cell(OperationState<Compare>& state) : m_state(state) {}
+        ~Cell() { Merge(); }
+        Cell(const Cell&) = delete;
+        Cell& operator=(const Cell&) = delete;
+
+        void Apply(const Sample* dest, const Sample* source, int stride)
+        {
+            const std::int32_t d = PixelDifference<B::kChannels>(dest, source, stride);
+            if (d != 0) {
+                m_max = std::max(m_max, d);
+                ++m_count;
+            }
+        }
+        void ApplySpan(const typename B::Span& dest, const typename B::Span& source)
+        {
+            // Equal bytes are equal samples: the whole span is skipped.
+            if (std::memcmp(dest.samples, source.samples, sizeof dest.samples) == 0) return;
+            for (int i = 0; i < 32; ++i) Apply(&dest.samples[0][i], &source.samples[0][i], 32);
+        }
+
+    private:
+        void Merge()
+        {
+            auto* params = static_cast<CompareParams*>(m_state.parameters);
+            if (m_count == 0 || !params) return;
+            Kernel::ScopedLock hold(m_state.op.lock);
+            params->maxDifference = std::max(params->maxDifference, m_max);
+            const std::int64_t sum = std::int64_t(params->differingPixels) + m_count;
+            params->differingPixels = std::int32_t(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+        }
+
+        OperationState<Compare>& m_state;
+        std::int32_t m_max = 0;
+        std::int64_t m_count = 0;
+    };
+};
+
+}  // namespace Raster
