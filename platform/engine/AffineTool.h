@@ -1,0 +1,21 @@
+// The raster-tools library's affine (transform) tool, bound to a document.
+#pragma once
+
+#include "platform/engine/Forward.h"
+#include "platform/kernel/Counted.h"
+
+namespace RasterTools {
+
+class AffineTool : public virtual Kernel::Countable {
+public:
+    // The document is borrowed: the tool never keeps it alive. Null is allowed.
+    explicit AffineTool(Kernel::NonCounted<DocumentController> document) : m_document(document) {}
+    ~AffineTool() override = default;
+
+    DocumentController* GetDocument() const { return m_document.Get(); }
+
+private:
+    Kernel::NonCounted<DocumentController> m_document;
+};
+
+}  // namespace RasterTools

@@ -1,0 +1,21 @@
+// The run operation shared by every document command.
+#include "platform/engine/DocumentCommand.h"
+
+#include "platform/engine/CommandCoverage.h"
+#include "platform/engine/DebugOperations.h"
+#include "platform/engine/DocumentController.h"
+#include "platform/kernel/Journal.h"
+
+Kernel::LocalisedString DocumentCommand::GetDisplayName() const
+{
+    return Kernel::LocalisedString(GetCommandName());
+}
+
+void DocumentCommand::Run(DocumentController* document)
+{
+    const char* name = GetCommandName();
+    CommandCoverage::Record(name);
+    if (document) Engine::ApplyDebugOperations(document->GetContent().debug, name);
+    Execute(document);
+    if (m_reportCompletion) platform::Journal::Instance().Add("engine", "CommandFinished", {platform::Journal::Text(name)});
+}

@@ -1,0 +1,20 @@
+// Whole-file reads and crash-safe whole-file writes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/kernel/String.h"
+
+namespace Engine {
+
+// Files larger than this are refused before anything is read.
+inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t(1) << 32;
+
+bool ReadWholeFile(const Kernel::String& path, std::vector<std::uint8_t>& bytes, Kernel::String& error);
+// Writes to a new temporary file beside `path`, then renames it over `path`:
+// readers see the old file or the whole new one, never a part.
+bool WriteFileAtomically(const Kernel::String& path, std::span<const std::uint8_t> bytes, Kernel::String& error);
+
+}  // namespace Engine

@@ -1,0 +1,246 @@
+// Baselines: made from a document, and their compact binary file.
+#include "platform/engine/RegressionBaseline.h"
+
+#include <zlib.h>
+
+#include "platform/engine/ByteIO.h"
+#include "platform/engine/DocumentCommands.h"
+#include "platform/engine/DocumentController.h"
+#include "platform/engine/DocumentHistory.h"
+#include "platform/engine/DocumentSnapshot.h"
+#include "platform/engine/PersonaController.h"
+#include "platform/engine/RegressionRender.h"
+#include "platform/raster/Formats.h"
+
+namespace {
+
+constexpr std::uint32_t kMagic = 0x4C424C56;  // "VLBL"
+constexpr std::uint16_t kVersion = 1;
+constexpr std::uint8_t kPerfectClipping = 1, kHasPostRedo = 2;
+constexpr std::uint32_t kMaxRenders = 256, kMaxSpreads = 256;
+constexpr std::int32_t kMaxSide = 65536;
+constexpr std::uint64_t kMaxSampleBytes = std::uint64_t(1) << 31;
+// deflate never compresses better than about 1032:1; a larger claim is corrupt.
+constexpr std::uint64_t kMaxInflation = 1032;
+
+// Samples of one row, interleaved pixel by pixel, little-endian (floats by their bits).
+template <class B>
+void PutRow(const typename B::Pixel* row, int width, std::uint8_t* out)
+{
+    using Sample = typename B::Sample;
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < B::kChannels; ++c) {
+            std::uint32_t bits = 0;
+            const Sample sample = row[x][c];
+            std::memcpy(&bits, &sample, sizeof(Sample));
+            for (std::size_t i = 0; i < sizeof(Sample); ++i) *out++ = std::uint8_t(bits >> (8 * i));
+        }
+}
+
+template <class B>
+void GetRow(const std::uint8_t* in, int width, typename B::Pixel* row)
+{
+    using Sample = typename B::Sample;
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < B::kChannels; ++c) {
+            std::uint32_t bits = 0;
+            for (std::size_t i = 0; i < sizeof(Sample); ++i) bits |= std::uint32_t(*in++) << (8 * i);
+            Sample sample;
+            std::memcpy(&sample, &bits, sizeof(Sample));
+            row[x][c] = sample;
+        }
+}
+
+std::uint64_t PixelBytes(std::uint32_t format)
+{
+    std::uint64_t bytes = 0;
+    Raster::VisitFormat(format, [&]<class B>(std::type_identity<B>) { bytes = B::kChannels * sizeof(typename B::Sample); });
+    return bytes;
+}
+
+void PutSpread(Engine::ByteWriter& out, const Kernel::Counted<Raster::AnyBitmap>& spread)
+{
+    std::vector<std::uint8_t> raw;
+    bool handled = false;
+    if (spread) {
+        handled = Raster::VisitFormat(spread->GetFormat(), [&]<class B>(std::type_identity<B>) {
+            const B& bitmap = *spread->GetTyped<B>();
+            const int width = bitmap.GetWidth(), height = bitmap.GetHeight();
+            const std::size_t rowBytes = std::size_t(width) * B::kChannels * sizeof(typename B::Sample);
+            raw.resize(rowBytes * std::size_t(height));
+            std::vector<typename B::Pixel> row(static_cast<std::size_t>(width));
+            for (int y = 0; y < height; ++y) {
+                bitmap.ReadRow(0, y, row.data(), width);
+                PutRow<B>(row.data(), width, raw.data() + std::size_t(y) * rowBytes);
+            }
+        });
+    }
+    // Only the seven handled formats carry samples; anything else is stored as absent.
+    out.Put<std::uint8_t>(handled ? 1 : 0);
+    if (!handled) return;
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_BEST_SPEED);
+    out.Put<std::uint32_t>(spread->GetFormat());
+    out.Put<std::int32_t>(spread->GetWidth());
+    out.Put<std::int32_t>(spread->GetHeight());
+    out.Put<std::uint64_t>(packedSize);
+    out.PutBytes(packed.data(), packedSize);
+}
+
+void PutRender(Engine::ByteWriter& out, const Kernel::Counted<RegressionRender>& render)
+{
+    const auto& spreads = render ? render->GetSpreads() : RegressionRender::Spreads();
+    out.Put<std::uint32_t>(std::uint32_t(spreads.size()));
+    for (const auto& spread : spreads) PutSpread(out, spread);
+}
+
+bool Fail(Kernel::String& error, const char* reason)
+{
+    error = reason;
+    return false;
+}
+
+bool GetSpread(Engine::ByteReader& in, Kernel::Counted<Raster::AnyBitmap>& spread, Kernel::String& error)
+{
+    const auto present = in.Get<std::uint8_t>();
+    if (in.Failed()) return Fail(error, "baseline is truncated");
+    if (present == 0) return true;
+    if (present != 1) return Fail(error, "baseline spread marker is corrupt");
+    const auto format = in.Get<std::uint32_t>();
+    const auto width = in.Get<std::int32_t>();
+    const auto height = in.Get<std::int32_t>();
+    const auto packedSize = in.Get<std::uint64_t>();
+    if (in.Failed()) return Fail(error, "baseline is truncated");
+    const std::uint64_t pixelBytes = PixelBytes(format);
+    if (pixelBytes == 0) return Fail(error, "baseline spread has an unknown pixel format");
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
+        return Fail(error, "baseline spread size is out of range");
+    const std::uint64_t rawSize = std::uint64_t(width) * std::uint64_t(height) * pixelBytes;
+    if (rawSize > kMaxSampleBytes) return Fail(error, "baseline spread is too large");
+    if (packedSize > in.Remaining()) return Fail(error, "baseline is truncated");
+    if (rawSize > packedSize * kMaxInflation) return Fail(error, "baseline spread samples are corrupt");
+    const auto packed = in.Take(packedSize);
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(rawSize));
+    std::uint8_t none = 0;
+    uLongf rawLength = uLongf(rawSize);
+    uLong packedLength = uLong(packedSize);
+    const int result = uncompress2(raw.empty() ? &none : raw.data(), &rawLength, packed.data(), &packedLength);
+    if (result != Z_OK || rawLength != rawSize || packedLength != packedSize)
+        return Fail(error, "baseline spread samples are corrupt");
+    bool made = false;
+    Raster::VisitFormat(format, [&]<class B>(std::type_identity<B>) {
+        auto bitmap = B::Create(width, height);
+        if (!bitmap) return;
+        const std::size_t rowBytes = std::size_t(width) * std::size_t(pixelBytes);
+        std::vector<typename B::Pixel> row(static_cast<std::size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            GetRow<B>(raw.data() + std::size_t(y) * rowBytes, width, row.data());
+            bitmap->WriteRow(0, y, row.data(), width);
+        }
+        spread = Raster::AnyBitmap::Create(Kernel::Counted<Raster::BitmapBase>(bitmap.Get()));
+        made = bool(spread);
+    });
+    return made || Fail(error, "no memory for a baseline spread");
+}
+
+Kernel::Counted<RegressionRender> ReadRender(Engine::ByteReader& in, Kernel::String& error)
+{
+    const auto count = in.Get<std::uint32_t>();
+    if (in.Failed()) return Fail(error, "baseline is truncated"), nullptr;
+    if (count > kMaxSpreads) return Fail(error, "baseline has too many spreads"), nullptr;
+    RegressionRender::Spreads spreads(count);
+    for (auto& spread : spreads)
+        if (!GetSpread(in, spread, error)) return nullptr;
+    return Kernel::Counted<RegressionRender>(new RegressionRender(std::move(spreads)));
+}
+
+}  // namespace
+
+RegressionBaseline::RegressionBaseline(bool perfectClipping, Kernel::Counted<RegressionRender> render,
+                                       Kernel::Counted<RegressionRender> postRedoRender, Renders snapshots)
+    : m_perfectClipping(perfectClipping),
+      m_render(std::move(render)),
+      m_postRedoRender(std::move(postRedoRender)),
+      m_snapshots(std::move(snapshots))
+{
+}
+
+RegressionBaseline::~RegressionBaseline() = default;
+
+Kernel::Counted<RegressionBaseline> RegressionBaseline::Create(const Kernel::Counted<DocumentController>& document,
+                                                               bool withPostRedo)
+{
+    if (!document) return nullptr;
+    const bool perfect = PersonaController::GetInstance()->m_perfectClipping != 0;
+    Kernel::Counted<RegressionRender> render(new RegressionRender(document));
+    Renders snapshots;
+    for (std::size_t i = 0; i < document->GetSnapshotCount(); ++i) {
+        auto snapshot = document->GetSnapshotAtIndex(i);
+        if (!WantSnapshotForRegression(snapshot)) continue;
+        Kernel::Counted<DocumentController> copy(new DocumentController);
+        if (copy->NewDocument(snapshot, DocumentController::NewDocParams()))
+            snapshots.emplace_back(new RegressionRender(copy));
+    }
+    Kernel::Counted<RegressionRender> postRedo;
+    if (withPostRedo) {
+        // Direct runs: Create may itself run on the worker (a save that writes its baseline).
+        const std::int32_t position = document->GetDocumentHistory()->GetUndoPosition();
+        document->ExecuteCommandDirect(Kernel::Counted<DocumentCommand>(new SetHistoryIndexCommand(-1)));
+        document->ExecuteCommandDirect(Kernel::Counted<DocumentCommand>(new SetHistoryIndexCommand(position - 1)));
+        postRedo = Kernel::Counted<RegressionRender>(new RegressionRender(document));
+    }
+    return Kernel::Counted<RegressionBaseline>(
+        new RegressionBaseline(perfect, std::move(render), std::move(postRedo), std::move(snapshots)));
+}
+
+bool RegressionBaseline::WantSnapshotForRegression(const Kernel::Counted<DocumentSnapshot>& snapshot)
+{
+    return snapshot && snapshot->IsWanted();
+}
+
+std::vector<std::uint8_t> RegressionBaseline::Serialise() const
+{
+    Engine::ByteWriter out;
+    out.Put<std::uint32_t>(kMagic);
+    out.Put<std::uint16_t>(kVersion);
+    out.Put<std::uint8_t>(std::uint8_t((m_perfectClipping ? kPerfectClipping : 0) | (m_postRedoRender ? kHasPostRedo : 0)));
+    out.Put<std::uint8_t>(0);
+    out.Put<std::uint32_t>(std::uint32_t(m_snapshots.size()));
+    PutRender(out, m_render);
+    if (m_postRedoRender) PutRender(out, m_postRedoRender);
+    for (const auto& snapshot : m_snapshots) PutRender(out, snapshot);
+    out.Put<std::uint32_t>(Engine::Crc32(out.bytes));
+    return std::move(out.bytes);
+}
+
+Kernel::Counted<RegressionBaseline> RegressionBaseline::Deserialise(std::span<const std::uint8_t> bytes,
+                                                                    Kernel::String& error)
+{
+    if (bytes.size() < 16) return Fail(error, "baseline is truncated"), nullptr;
+    const auto body = bytes.first(bytes.size() - 4);
+    Engine::ByteReader trailer(bytes, bytes.size() - 4);
+    if (trailer.Get<std::uint32_t>() != Engine::Crc32(body)) return Fail(error, "baseline is corrupt (checksum)"), nullptr;
+
+    Engine::ByteReader in(body);
+    if (in.Get<std::uint32_t>() != kMagic) return Fail(error, "not a baseline file"), nullptr;
+    if (in.Get<std::uint16_t>() != kVersion) return Fail(error, "unsupported baseline version"), nullptr;
+    const auto flags = in.Get<std::uint8_t>();
+    in.Get<std::uint8_t>();
+    const auto snapshotCount = in.Get<std::uint32_t>();
+    if ((flags & ~(kPerfectClipping | kHasPostRedo)) != 0) return Fail(error, "baseline flags are corrupt"), nullptr;
+    if (snapshotCount > kMaxRenders) return Fail(error, "baseline has too many snapshots"), nullptr;
+    auto render = ReadRender(in, error);
+    if (!render) return nullptr;
+    Kernel::Counted<RegressionRender> postRedo;
+    if ((flags & kHasPostRedo) && !(postRedo = ReadRender(in, error))) return nullptr;
+    Renders snapshots;
+    for (std::uint32_t i = 0; i < snapshotCount; ++i) {
+        auto snapshot = ReadRender(in, error);
+        if (!snapshot) return nullptr;
+        snapshots.push_back(std::move(snapshot));
+    }
+    if (in.Remaining() != 0) return Fail(error, "baseline has trailing bytes"), nullptr;
+    return Kernel::Counted<RegressionBaseline>(
+        new RegressionBaseline((flags & kPerfectClipping) != 0, std::move(render), std::move(postRedo), std::move(snapshots)));
+}

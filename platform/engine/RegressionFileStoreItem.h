@@ -1,0 +1,60 @@
+// File-store items of the regression harness: a baseline or metadata, loaded from and saved to a file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/engine/Forward.h"
+#include "platform/kernel/Counted.h"
+#include "platform/kernel/FileStoreItem.h"
+#include "platform/kernel/String.h"
+
+// Load reads the whole file and answers whether it held an intact object; a
+// failure is traced and leaves the item empty. Save writes a temporary file
+// beside the target and renames it into place.
+class RegressionFileStoreItem : public Kernel::FileStoreItem {
+public:
+    bool Load(const Kernel::String& path) override;
+    bool Save(const Kernel::String& path) override;
+
+protected:
+    virtual const char* Kind() const = 0;
+    virtual bool Decode(std::span<const std::uint8_t> bytes, Kernel::String& error) = 0;
+    virtual void Clear() = 0;
+    virtual bool Encode(std::vector<std::uint8_t>& bytes, Kernel::String& error) const = 0;
+};
+
+class RegressionBaselineFileStoreItem : public RegressionFileStoreItem {
+public:
+    // When set, saving a document also writes its baseline beside it (the
+    // saved path followed by "_baseline"). Off unless someone turns it on.
+    static bool s_saveBaselines;
+
+    const Kernel::Counted<RegressionBaseline>& GetBaseline() const { return m_baseline; }
+    void SetBaseline(Kernel::Counted<RegressionBaseline> baseline);
+
+protected:
+    const char* Kind() const override { return "baseline"; }
+    bool Decode(std::span<const std::uint8_t> bytes, Kernel::String& error) override;
+    void Clear() override;
+    bool Encode(std::vector<std::uint8_t>& bytes, Kernel::String& error) const override;
+
+private:
+    Kernel::Counted<RegressionBaseline> m_baseline;
+};
+
+class RegressionMetadataFileStoreItem : public RegressionFileStoreItem {
+public:
+    const Kernel::Counted<RegressionMetadata>& GetMetadata() const { return m_metadata; }
+    void SetMetadata(Kernel::Counted<RegressionMetadata> metadata);
+
+protected:
+    const char* Kind() const override { return "metadata"; }
+    bool Decode(std::span<const std::uint8_t> bytes, Kernel::String& error) override;
+    void Clear() override;
+    bool Encode(std::vector<std::uint8_t>& bytes, Kernel::String& error) const override;
+
+private:
+    Kernel::Counted<RegressionMetadata> m_metadata;
+};
