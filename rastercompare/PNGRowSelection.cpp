@@ -1,0 +1,42 @@
+// Row-writer selection of colour-managed PNG writes; today every write takes the unconverted rows.
+#include "rastercompare/PNGRowSelection.h"
+
+#include "platform/raster/Formats.h"
+#include "rastercompare/PNGPrepareRows.h"
+
+template <class B, class Transform>
+void SelectRowWriter(PNGWriteState& state, Raster::PNGRGBA8& png, const B& source, PNGWriteParams& params,
+                     Transform mapping)
+{
+    state.rect = ClipRegionToPNG(params.region, png.GetWidth(), png.GetHeight());
+    state.cancel = params.cancel;
+    state.progress = params.progress;
+    state.progressContext = params.progressContext;
+    state.ran = &params.ran;
+    // The converted branch (a cached colour transform for two different
+    // profiles, then PrepareRowsConverted) joins here; without it the pixels
+    // keep their values.
+    OperationParams plain;
+    plain.region = params.region;
+    plain.cancel = params.cancel;
+    plain.progress = params.progress;
+    plain.progressContext = params.progressContext;
+    PNGWriteState rows;
+    PrepareRowsUnconverted(rows, png, source, &plain, mapping);
+    if (plain.ran) params.ran = 1;
+}
+
+#define VELMIRA_ROW_SELECTION(B)                                                                             \
+    template void SelectRowWriter<B, Raster::IdentityTransform>(PNGWriteState&, Raster::PNGRGBA8&, const B&, \
+                                                                PNGWriteParams&, Raster::IdentityTransform); \
+    template void SelectRowWriter<B, Raster::ScaledTransform>(PNGWriteState&, Raster::PNGRGBA8&, const B&,   \
+                                                              PNGWriteParams&, Raster::ScaledTransform);
+
+VELMIRA_ROW_SELECTION(Raster::BitmapRGBA8)
+VELMIRA_ROW_SELECTION(Raster::BitmapRGBA16)
+VELMIRA_ROW_SELECTION(Raster::BitmapRGBAF)
+VELMIRA_ROW_SELECTION(Raster::BitmapGrey8)
+VELMIRA_ROW_SELECTION(Raster::BitmapGrey16)
+VELMIRA_ROW_SELECTION(Raster::BitmapCMYK8)
+VELMIRA_ROW_SELECTION(Raster::BitmapLab16)
+#undef VELMIRA_ROW_SELECTION
