@@ -1,0 +1,252 @@
+// Tests of baselines and metadata: creation, bit-exact round trips, damaged files.
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "platform/engine/ByteIO.h"
+#include "platform/engine/RegressionBaseline.h"
+#include "platform/engine/RegressionFileStoreItem.h"
+#include "platform/engine/RegressionMetadata.h"
+#include "platform/kernel/testing/TraceCapture.h"
+
+namespace {
+
+using namespace EngineTest;
+
+// A render whose samples use every bit pattern a format can hold, floats included
+// (negative zero, a NaN payload, infinity, a denormal), so a round trip must be bit-exact.
+Kernel::Counted<RegressionRender> NoisyRender(std::uint32_t format, int width, int height)
+{
+    Kernel::Counted<RegressionRender> render;
+    Raster::VisitFormat(format, [&]<class B>(std::type_identity<B>) {
+        using Sample = typename B::Sample;
+        auto bitmap = B::Create(width, height);
+        std::uint32_t seed = 12345 + format;
+        std::vector<typename B::Pixel> row(static_cast<std::size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            for (auto& pixel : row)
+                for (int c = 0; c < B::kChannels; ++c) {
+                    seed = seed * 1664525u + 1013904223u;
+                    std::uint32_t bits = seed;
+                    Sample sample;
+                    std::memcpy(&sample, &bits, sizeof(Sample));
+                    pixel[c] = sample;
+                }
+            if constexpr (std::is_floating_point_v<Sample>) {
+                if (y == 0) {
+                    row[0][0] = -0.0f;
+                    row[0][1] = std::numeric_limits<float>::infinity();
+                    row[0][2] = std::numeric_limits<float>::denorm_min();
+                    std::uint32_t nan = 0x7fc01234u;
+                    std::memcpy(&row[0][3], &nan, 4);
+                }
+            }
+            bitmap->WriteRow(0, y, row.data(), width);
+        }
+        RegressionRender::Spreads spreads{Raster::AnyBitmap::Create(Kernel::Counted<Raster::BitmapBase>(bitmap.Get())),
+                                          nullptr};
+        render = Kernel::Counted<RegressionRender>(new RegressionRender(std::move(spreads)));
+    });
+    return render;
+}
+
+class BaselineFormats : public EngineFixture, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(BaselineFormats, RoundTripIsBitExact)
+{
+    const std::uint32_t format = GetParam();
+    RegressionBaseline::Renders snapshots{NoisyRender(format, 3, 2), NoisyRender(format, 300, 260)};
+    Kernel::Counted<RegressionBaseline> baseline(
+        new RegressionBaseline(true, NoisyRender(format, 257, 3), NoisyRender(format, 1, 1), snapshots));
+
+    Kernel::Counted<RegressionBaselineFileStoreItem> item(new RegressionBaselineFileStoreItem);
+    item->SetBaseline(baseline);
+    const std::string path = TempPath("noisy" + std::to_string(format) + "_baseline");
+    ASSERT_TRUE(item->Save(path.c_str()));
+    Kernel::Counted<RegressionBaselineFileStoreItem> loaded(new RegressionBaselineFileStoreItem);
+    ASSERT_TRUE(loaded->Load(path.c_str()));
+    const auto& again = loaded->GetBaseline();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->GetPerfectClipping());
+    EXPECT_TRUE(SameRender(*again->GetRender(), *baseline->GetRender()));
+    ASSERT_TRUE(again->GetPostRedoRender());
+    EXPECT_TRUE(SameRender(*again->GetPostRedoRender(), *baseline->GetPostRedoRender()));
+    ASSERT_EQ(again->GetSnapshots().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_TRUE(SameRender(*again->GetSnapshots()[i], *snapshots[i]));
+    EXPECT_FALSE(again->GetRender()->GetSpread(1));  // a missing spread stays missing
+    EXPECT_EQ(again->Serialise(), baseline->Serialise());
+}
+
+TEST_P(BaselineFormats, CreateRecordsTheDocumentsRenders)
+{
+    auto document = LoadText("create.tsvelm", FixtureText(GetParam(), "debug drift\n"));
+    ASSERT_TRUE(document);
+    const auto main = Render(document);
+    PersonaController::GetInstance()->m_perfectClipping = 1;
+    auto plain = RegressionBaseline::Create(document, false);
+    PersonaController::GetInstance()->m_perfectClipping = 0;
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->GetPerfectClipping());
+    EXPECT_TRUE(SameRender(*plain->GetRender(), *main));
+    EXPECT_FALSE(plain->GetPostRedoRender());
+    ASSERT_EQ(plain->GetSnapshots().size(), 1u);  // one of the two snapshots is wanted
+    EXPECT_EQ(plain->GetSnapshots()[0]->GetSpreadCount(), 2u);
+
+    // With the post-redo render the undo and redo run on the document; the
+    // drift makes that render differ from the main one.
+    auto withRedo = RegressionBaseline::Create(document, true);
+    ASSERT_TRUE(withRedo->GetPostRedoRender());
+    EXPECT_FALSE(withRedo->GetPerfectClipping());
+    EXPECT_FALSE(SameRender(*withRedo->GetPostRedoRender(), *main));
+    EXPECT_TRUE(SameRender(*withRedo->GetPostRedoRender(), *Render(document)));
+    EXPECT_FALSE(RegressionBaseline::Create(nullptr, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BaselineFormats, ::testing::ValuesIn(kFormats));
+
+// Rewrites the trailing checksum, so damage inside reaches the parser's own checks.
+void FixChecksum(std::vector<std::uint8_t>& bytes)
+{
+    const std::uint32_t crc = Engine::Crc32(std::span(bytes).first(bytes.size() - 4));
+    for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + std::size_t(i)] = std::uint8_t(crc >> (8 * i));
+}
+
+struct BaselineDamage {
+    const char* name;
+    void (*apply)(std::vector<std::uint8_t>&);
+    const char* error;
+};
+
+class BaselineDamageTest : public ::testing::TestWithParam<BaselineDamage> {};
+
+TEST_P(BaselineDamageTest, GivesAnErrorAndNoBaseline)
+{
+    Kernel::Counted<RegressionBaseline> baseline(new RegressionBaseline(false, NoisyRender(0, 20, 10), nullptr, {}));
+    auto bytes = baseline->Serialise();
+    GetParam().apply(bytes);
+    Kernel::String error;
+    EXPECT_FALSE(RegressionBaseline::Deserialise(bytes, error));
+    EXPECT_EQ(error, GetParam().error);
+
+    const std::string path = TempPath(std::string("damaged_") + GetParam().name + "_baseline");
+    WriteBytes(path, bytes);
+    Kernel::Counted<RegressionBaselineFileStoreItem> item(new RegressionBaselineFileStoreItem);
+    item->SetBaseline(baseline);
+    Kernel::testing::TraceCapture trace;
+    EXPECT_FALSE(item->Load(path.c_str()));
+    EXPECT_FALSE(item->GetBaseline());
+    EXPECT_NE(trace.Text().find(GetParam().error), std::string::npos) << trace.Text();
+}
+
+// Offsets in a one-spread render without post-redo or snapshots: 12 spread count,
+// 16 present, 17 format, 21 width, 25 height, 29 packed size, 37 samples.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BaselineDamageTest,
+    ::testing::Values(
+        BaselineDamage{"Empty", [](auto& b) { b.clear(); }, "baseline is truncated"},
+        BaselineDamage{"CutShort", [](auto& b) { b.resize(b.size() - 7); }, "baseline is corrupt (checksum)"},
+        BaselineDamage{"FlippedSample", [](auto& b) { b[40] ^= 0x10; }, "baseline is corrupt (checksum)"},
+        BaselineDamage{"Magic", [](auto& b) { b[0] = 'X'; FixChecksum(b); }, "not a baseline file"},
+        BaselineDamage{"Version", [](auto& b) { b[4] = 2; FixChecksum(b); }, "unsupported baseline version"},
+        BaselineDamage{"Flags", [](auto& b) { b[6] = 4; FixChecksum(b); }, "baseline flags are corrupt"},
+        BaselineDamage{"PostRedoMissing", [](auto& b) { b[6] = 2; FixChecksum(b); }, "baseline is truncated"},
+        BaselineDamage{"SnapshotCount", [](auto& b) { b[8] = 0xff; b[9] = 0xff; FixChecksum(b); },
+                       "baseline has too many snapshots"},
+        BaselineDamage{"SpreadCount", [](auto& b) { b[13] = 0xff; FixChecksum(b); }, "baseline has too many spreads"},
+        BaselineDamage{"Marker", [](auto& b) { b[16] = 7; FixChecksum(b); }, "baseline spread marker is corrupt"},
+        BaselineDamage{"Format", [](auto& b) { b[17] = 7; FixChecksum(b); },
+                       "baseline spread has an unknown pixel format"},
+        BaselineDamage{"NegativeWidth", [](auto& b) { b[24] = 0x80; FixChecksum(b); },
+                       "baseline spread size is out of range"},
+        // A huge size claimed for a few compressed bytes: refused before any allocation.
+        BaselineDamage{"Inflation", [](auto& b) { b[22] = 0x10; b[26] = 0x10; FixChecksum(b); },
+                       "baseline spread samples are corrupt"},
+        BaselineDamage{"WrongSize", [](auto& b) { b[21] = 19; FixChecksum(b); }, "baseline spread samples are corrupt"},
+        BaselineDamage{"PackedPastEnd", [](auto& b) { b[33] = 1; FixChecksum(b); }, "baseline is truncated"},
+        BaselineDamage{"Trailing", [](auto& b) { b.insert(b.end() - 4, 0); FixChecksum(b); },
+                       "baseline has trailing bytes"}),
+    [](const ::testing::TestParamInfo<BaselineDamage>& info) { return std::string(info.param.name); });
+
+TEST(BaselineFile, MissingFileAndEmptyItem)
+{
+    Kernel::testing::TraceCapture trace;
+    Kernel::Counted<RegressionBaselineFileStoreItem> item(new RegressionBaselineFileStoreItem);
+    EXPECT_FALSE(item->Load(TempPath("absent_baseline").c_str()));
+    EXPECT_FALSE(item->Save(TempPath("nothing_baseline").c_str()));  // no baseline to save
+    EXPECT_FALSE(Kernel::FileSystem::Exists(TempPath("nothing_baseline").c_str()));
+    EXPECT_NE(trace.Text().find("no baseline to save"), std::string::npos);
+}
+
+TEST_F(EngineFixture, SavingWithBaselinesOnWritesTheBaselineBeside)
+{
+    auto document = LoadText("withbaseline.tsvelm", FixtureText(3));
+    const std::string path = TempPath("withbaseline.persona");
+    RegressionBaselineFileStoreItem::s_saveBaselines = true;
+    const bool saved = Save(*document, path);
+    RegressionBaselineFileStoreItem::s_saveBaselines = false;
+    ASSERT_TRUE(saved);
+    Kernel::Counted<RegressionBaselineFileStoreItem> item(new RegressionBaselineFileStoreItem);
+    ASSERT_TRUE(item->Load((path + "_baseline").c_str()));
+    EXPECT_TRUE(SameRender(*item->GetBaseline()->GetRender(), *Render(document)));
+
+    ASSERT_TRUE(Save(*document, TempPath("without.persona")));
+    EXPECT_FALSE(Kernel::FileSystem::Exists(TempPath("without.persona_baseline").c_str()));
+}
+
+TEST(Metadata, RepeatedKeysRoundTripInOrder)
+{
+    Kernel::Counted<RegressionMetadata> metadata(new RegressionMetadata);
+    metadata->AddMetadataValueForKey("render performance", "37");
+    metadata->AddMetadataValueForKey("raster planar peak usage", "262144");
+    metadata->AddMetadataValueForKey("render performance", "41");
+    metadata->AddMetadataValueForKey("note", "tab\tinside value");
+    metadata->AddMetadataValueForKey("empty", "");
+
+    Kernel::Counted<RegressionMetadataFileStoreItem> item(new RegressionMetadataFileStoreItem);
+    item->SetMetadata(metadata);
+    const std::string path = TempPath("unit.tsvelm_baseline.metadata");
+    ASSERT_TRUE(item->Save(path.c_str()));
+    const auto bytes = ReadBytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "render performance\t37\nraster planar peak usage\t262144\nrender performance\t41\n"
+              "note\ttab\tinside value\nempty\t\n");
+
+    Kernel::Counted<RegressionMetadataFileStoreItem> loaded(new RegressionMetadataFileStoreItem);
+    ASSERT_TRUE(loaded->Load(path.c_str()));
+    EXPECT_EQ(loaded->GetMetadata()->GetAllMetadata(), metadata->GetAllMetadata());
+    EXPECT_EQ(loaded->GetMetadata()->GetMetadataValuesForKey("render performance"),
+              (std::vector<Kernel::String>{"37", "41"}));
+}
+
+TEST(Metadata, MalformedTextGivesAnErrorAndNoMetadata)
+{
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {"key\tvalue", "metadata is truncated (last line has no line feed)"},
+        {"key value\n", "metadata line 1: expected key<TAB>value"},
+        {"a\t1\n\tno key\n", "metadata line 2: expected key<TAB>value"},
+        {"a\t1\n\n", "metadata line 2: expected key<TAB>value"},
+        {"a\t1\r\n", "metadata holds a NUL byte or carriage return"},
+        {std::string("a\t\0\n", 4), "metadata holds a NUL byte or carriage return"},
+    };
+    for (const auto& [text, message] : cases) {
+        Kernel::String error;
+        EXPECT_FALSE(RegressionMetadata::Parse(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error));
+        EXPECT_EQ(error, message) << text;
+    }
+    Kernel::String error;
+    auto empty = RegressionMetadata::Parse({}, error);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->GetAllMetadata().empty());
+
+    // What the format cannot hold is refused at save time, leaving no file.
+    Kernel::Counted<RegressionMetadataFileStoreItem> item(new RegressionMetadataFileStoreItem);
+    item->SetMetadata(Kernel::Counted<RegressionMetadata>(new RegressionMetadata));
+    item->GetMetadata()->AddMetadataValueForKey("bad\tkey", "1");
+    Kernel::testing::TraceCapture trace;
+    EXPECT_FALSE(item->Save(TempPath("bad.metadata").c_str()));
+    EXPECT_FALSE(Kernel::FileSystem::Exists(TempPath("bad.metadata").c_str()));
+}
+
+}  // namespace
