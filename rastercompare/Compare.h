@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "platform/kernel/CriticalSection.h"
@@ -41,11 +40,27 @@ struct Compare {
                 ++m_count;
             }
         }
-        void ApplySpan(const typename B::Span& dest, const typename B::Span& source)
+        // `count` pixels, a multiple of 32, laid out as for ApplyBlock.
+        void ApplyRun(Sample* const* dest, const Sample* const* source, int count)
         {
-            // Equal bytes are equal samples: the whole span is skipped.
-            if (std::memcmp(dest.samples, source.samples, sizeof dest.samples) == 0) return;
-            for (int i = 0; i < 32; ++i) Apply(&dest.samples[0][i], &source.samples[0][i], 32);
+            if (RunEqual<B::kChannels>(dest, source, count)) return;
+            ForEachBlock<B::kChannels>(dest, source, count, [this](Sample* const* d, const Sample* const* s) {
+                ApplyBlock(d, s);
+            });
+        }
+        // 32 pixels; channel c of pixel i at dest[c][i] and source[c][i].
+        void ApplyBlock(Sample* const* dest, const Sample* const* source)
+        {
+            if (BlockEqual<B::kChannels>(dest, source)) return;
+            std::int32_t d[32];
+            BlockDifferences<B::kChannels>(dest, source, d);
+            std::int32_t most = 0, count = 0;
+            for (int i = 0; i < 32; ++i) {
+                most = std::max(most, d[i]);
+                count += d[i] != 0;
+            }
+            m_max = std::max(m_max, most);
+            m_count += count;
         }
 
     private:

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #include "rastercompare/ChannelDifference.h"
@@ -48,23 +47,57 @@ struct Differences {
         void Apply(Sample* dest, const Sample* source, int stride)
         {
             const std::int32_t d = PixelDifference<kChannels>(dest, source, stride);
-            const Pixel& colour = d == 0 ? m_equal : Ramp(d);
+            const Pixel& colour = d == 0 ? m_equal : Ramp(d, Bits());
             for (int c = 0; c < kChannels; ++c) dest[c * stride] = colour[c];
         }
-        void ApplySpan(typename B::Span& dest, const typename B::Span& source)
+        // `count` pixels, a multiple of 32, laid out as for ApplyBlock.
+        void ApplyRun(Sample* const* dest, const Sample* const* source, int count)
         {
-            if (std::memcmp(dest.samples, source.samples, sizeof dest.samples) == 0) {
-                for (int c = 0; c < kChannels; ++c) std::fill_n(dest.samples[c], 32, m_equal[c]);
+            if (RunEqual<kChannels>(dest, source, count)) {
+                for (int c = 0; c < kChannels; ++c) std::fill_n(dest[c], count, m_equal[c]);
                 return;
             }
-            for (int i = 0; i < 32; ++i) Apply(&dest.samples[0][i], &source.samples[0][i], 32);
+            ForEachBlock<kChannels>(dest, source, count, [this](Sample* const* d, const Sample* const* s) {
+                ApplyBlock(d, s);
+            });
+        }
+        // 32 pixels; channel c of pixel i at dest[c][i] and source[c][i].
+        void ApplyBlock(Sample* const* dest, const Sample* const* source)
+        {
+            if (BlockEqual<kChannels>(dest, source)) {
+                for (int c = 0; c < kChannels; ++c) std::fill_n(dest[c], 32, m_equal[c]);
+                return;
+            }
+            std::int32_t d[32];
+            BlockDifferences<kChannels>(dest, source, d);
+            // Mostly one difference repeats across a block: then each channel is
+            // a choice between two values; otherwise pixel by pixel.
+            std::int32_t only = 0;
+            for (int i = 0; i < 32; ++i) only = std::max(only, d[i]);
+            int others = 0;
+            for (int i = 0; i < 32; ++i) others += d[i] != 0 && d[i] != only;
+            const bool single = others == 0;
+            const std::int32_t bits = Bits();
+            if (single) {
+                const Pixel ramp = only == 0 ? m_equal : Ramp(only, bits);
+                for (int c = 0; c < kChannels; ++c) {
+                    Sample* __restrict out = dest[c];
+                    const Sample equal = m_equal[c], differing = ramp[c];
+                    for (int i = 0; i < 32; ++i) out[i] = d[i] == 0 ? equal : differing;
+                }
+                return;
+            }
+            for (int i = 0; i < 32; ++i) {
+                const Pixel& colour = d[i] == 0 ? m_equal : Ramp(d[i], bits);
+                for (int c = 0; c < kChannels; ++c) dest[c][i] = colour[c];
+            }
         }
 
     private:
         // The last ramp colour is kept: neighbouring pixels mostly share d.
-        const Pixel& Ramp(std::int32_t d)
+        std::int32_t Bits() const { return m_params ? m_params->bits : 0; }
+        const Pixel& Ramp(std::int32_t d, std::int32_t bits)
         {
-            const std::int32_t bits = m_params ? m_params->bits : 0;
             if (d != m_lastD || bits != m_lastBits) {
                 m_scratch = DifferenceRamp(d, bits, std::is_floating_point_v<Sample>);
                 m_lastColour = m_scratch.template Get<B>();

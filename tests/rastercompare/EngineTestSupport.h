@@ -66,7 +66,8 @@ struct RecordingOp {
             m_state.op.cells.push_back({m_log, std::this_thread::get_id()});
         }
         void Apply(Sample*, const Sample*, int) { m_log += '1'; }
-        void ApplySpan(typename B::Span&, const typename B::Span&) { m_log += 'S'; }
+        void ApplyBlock(Sample* const*, const Sample* const*) { m_log += 'S'; }
+        void ApplyRun(Sample* const*, const Sample* const*, int count) { m_log += std::string(count / 32, 'S'); }
 
     private:
         OperationState<RecordingOp>& m_state;
