@@ -38,27 +38,29 @@ public:
         if (y > 0) WriteRow();
     }
 
-    void StorePixel(std::int32_t x, const std::uint8_t rgba[4])
+    void StorePixel(std::int32_t x, const std::uint8_t rgba[4]) { StorePixel(RowBytes(), hasAlpha, x, rgba); }
+    void StoreSpan(std::int32_t x, const PNGOutputSpan& span) { StoreSpan(RowBytes(), hasAlpha, x, span); }
+
+    // The same stores into any buffer laid out as a PNG row.
+    static void StorePixel(std::uint8_t* row, bool alpha, std::int32_t x, const std::uint8_t rgba[4])
     {
-        std::uint8_t* at = RowBytes();
-        if (hasAlpha) {
-            at += 4 * x;
+        if (alpha) {
+            std::uint8_t* at = row + 4 * x;
             at[0] = rgba[0], at[1] = rgba[1], at[2] = rgba[2], at[3] = rgba[3];
         } else {
-            at += 3 * x;
+            std::uint8_t* at = row + 3 * x;
             at[0] = rgba[0], at[1] = rgba[1], at[2] = rgba[2];
         }
     }
-
     // Stores the 32 pixels of `span` at columns x to x + 31.
-    void StoreSpan(std::int32_t x, const PNGOutputSpan& span)
+    static void StoreSpan(std::uint8_t* row, bool alpha, std::int32_t x, const PNGOutputSpan& span)
     {
         const std::uint8_t *r = span.Channel(0), *g = span.Channel(1), *b = span.Channel(2), *a = span.Channel(3);
-        if (hasAlpha) {
-            std::uint8_t* at = RowBytes() + 4 * x;
+        if (alpha) {
+            std::uint8_t* at = row + 4 * x;
             for (int i = 0; i < 32; ++i, at += 4) at[0] = r[i], at[1] = g[i], at[2] = b[i], at[3] = a[i];
         } else {
-            std::uint8_t* at = RowBytes() + 3 * x;
+            std::uint8_t* at = row + 3 * x;
             for (int i = 0; i < 32; ++i, at += 3) at[0] = r[i], at[1] = g[i], at[2] = b[i];
         }
     }

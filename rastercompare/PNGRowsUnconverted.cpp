@@ -1,48 +1,113 @@
 // The row loop that every unconverted PNG row writer shares, instantiated for each format and mapping.
 #include "rastercompare/PNGRowsUnconverted.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "platform/raster/Cancel.h"
 #include "platform/raster/Formats.h"
 #include "rastercompare/ConstPixelAccessor.h"
 #include "rastercompare/PNGPixelAccessor.h"
 #include "rastercompare/PNGRowRules.h"
 
+namespace {
+
+// Rows converted ahead at full resolution: a multiple of 32 that divides 256.
+constexpr int kBandRows = 16;
+
+// Converts PNG columns [from, to) of PNG row y into `row`, a buffer laid out
+// as a PNG row that starts at column `origin`: single pixels up to a multiple
+// of 32, whole aligned spans while they fit, single pixels for the rest.
+template <class B>
+struct SpanBuffers {
+    typename B::Span span;
+    PNGOutputSpan converted;
+};
+
+template <class B, class Accessor>
+void ConvertColumns(Accessor& in, SpanBuffers<B>& buffers, std::int32_t from, std::int32_t to, std::int32_t y,
+                    bool alpha, std::uint8_t* row, std::int32_t origin)
+{
+    using Rules = PNGUnconvertedRules<B>;
+    auto& [span, converted] = buffers;
+    std::uint8_t pixel[4];
+    in.MoveToPixel(from, y);
+    for (std::int32_t x = from; x < to;) {
+        if ((x & 31) == 0 && x <= to - 32) {
+            in.SpanRead(span);
+            PNGPixelAccessor::StoreSpan(row, alpha, x - origin, Rules::Span(span, converted));
+            x += 32;
+        } else {
+            Rules::Pixel(in, pixel);
+            PNGPixelAccessor::StorePixel(row, alpha, x - origin, pixel);
+            ++x;
+        }
+        if (x < to) in.AdvancePixel();
+    }
+}
+
+// What happens after PNG row y is handed over: the tile references go after
+// rows that are multiples of 256, progress is reported after multiples of 16.
+template <class Accessor>
+void FinishRow(Accessor& in, const PNGWriteState& state, std::int32_t y, std::int32_t y0, std::int32_t y1,
+               std::int32_t progress)
+{
+    if ((y & 255) == 0) in.Release();
+    if (progress && state.progress && (y & 15) == 0)
+        state.progress(state.progressContext, float(double(y - y0) / double(y1 - y0)));
+}
+
+}  // namespace
+
+// Full resolution reads a band of rows one storage tile column at a time, so
+// that each tile buffer is read in one sequential run rather than 256 bytes
+// per row across every tile of the row; the rows then go out one by one.
+// A reduced level is read row by row: its rows repeat and its tiles are few.
 template <class B, class Transform>
 void WriteRowsUnconverted(const B& source, Raster::PNGRGBA8& png, const PNGWriteState& state, std::int32_t x0,
                           std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t progress,
                           Transform mapping)
 {
-    using Rules = PNGUnconvertedRules<B>;
     PNGPixelAccessor out(png);
     ConstPixelAccessor<B, Transform> in(source, mapping);
     if (Raster::IsCancelled(state.cancel)) return;
     if (y1 <= y0) return;
+    const bool alpha = out.hasAlpha;
+    SpanBuffers<B> buffers;
 
-    typename B::Span span;
-    PNGOutputSpan converted;
-    std::uint8_t pixel[4];
-    for (std::int32_t y = y0; y < y1; ++y) {
-        if (Raster::IsCancelled(state.cancel)) return;
-        out.BeginRow(x0, y);
-        in.MoveToPixel(x0, y);
-        for (std::int32_t x = x0; x < x1;) {
-            if ((x & 31) == 0 && x <= x1 - 32) {
-                in.SpanRead(span);
-                out.StoreSpan(x, Rules::Span(span, converted));
-                x += 32;
-            } else {
-                Rules::Pixel(in, pixel);
-                out.StorePixel(x, pixel);
-                ++x;
-            }
-            if (x < x1) {
-                out.column = x;
-                in.AdvancePixel();
-            }
+    if constexpr (ConstPixelAccessor<B, Transform>::kScaled) {
+        for (std::int32_t y = y0; y < y1; ++y) {
+            if (Raster::IsCancelled(state.cancel)) return;
+            out.BeginRow(x0, y);
+            ConvertColumns(in, buffers, x0, x1, y, alpha, out.RowBytes(), 0);
+            out.column = x1;
+            FinishRow(in, state, y, y0, y1, progress);
         }
-        if ((y & 255) == 0) in.Release();
-        if (progress && state.progress && (y & 15) == 0)
-            state.progress(state.progressContext, float(double(y - y0) / double(y1 - y0)));
+    } else {
+        const std::size_t pixelBytes = alpha ? 4 : 3, rowBytes = std::size_t(x1 - x0) * pixelBytes;
+        // Band row r holds PNG columns x0 to x1 - 1 of row top + r, from its start.
+        std::vector<std::uint8_t> band(std::size_t(kBandRows) * rowBytes);
+        for (std::int32_t top = y0; top < y1;) {
+            const std::int32_t bottom = std::min(y1, (top / kBandRows + 1) * kBandRows);
+            for (std::int32_t left = x0; left < x1;) {
+                const std::int32_t right = std::min(x1, (left / B::kTileWidth + 1) * B::kTileWidth);
+                for (std::int32_t y = top; y < bottom; ++y) {
+                    ConvertColumns(in, buffers, left, right, y, alpha, band.data() + std::size_t(y - top) * rowBytes,
+                                   x0);
+                }
+                left = right;
+            }
+            for (std::int32_t y = top; y < bottom; ++y) {
+                if (Raster::IsCancelled(state.cancel)) return;
+                out.BeginRow(x0, y);
+                std::memcpy(out.RowBytes() + std::size_t(x0) * pixelBytes,
+                            band.data() + std::size_t(y - top) * rowBytes, rowBytes);
+                out.column = x1;
+                FinishRow(in, state, y, y0, y1, progress);
+            }
+            top = bottom;
+        }
     }
     in.Release();
 }

@@ -55,8 +55,8 @@ public:
 
     // The zlib level and the row filter every file is written with (chosen by
     // measurement on illustration-like images: see bench/png).
-    static constexpr int kCompressionLevel = 2;
-    static constexpr int kRowFilter = 0x10;  // PNG_FILTER_SUB
+    static constexpr int kCompressionLevel = 1;
+    static constexpr int kRowFilter = 0x20;  // PNG_FILTER_UP
 
     // The bytes of the row being filled. WriteRow() hands that row to the file
     // and opens the next one: row max(row, previous + 1), so a writer that

@@ -149,6 +149,20 @@ TYPED_TEST(PNGWriteFormatTest, SpansAndSinglePixelsGiveTheSameRows)
     }
 }
 
+// Rows cross storage tile columns (64, 128 or 256 pixels wide) and are read
+// in bands of rows; a region that starts and ends inside tiles and bands.
+TYPED_TEST(PNGWriteFormatTest, RowsAcrossTileColumnsAndBands)
+{
+    using B = TypeParam;
+    TemporaryFolder folder;
+    auto bitmap = RandomBitmap<B>(300, 40, 17);
+    for (Kernel::RectT<int> region : {Kernel::RectT<int>{5, 3, 290, 37}, Kernel::RectT<int>{0, 0, 300, 40}}) {
+        OperationParams params;
+        params.region = &region;
+        ExpectRows(WriteUnconverted(folder, bitmap, &params), *bitmap, region, true);
+    }
+}
+
 TYPED_TEST(PNGWriteFormatTest, NullParamsWriteTheWholeBitmapAndScaleOneEqualsIdentity)
 {
     using B = TypeParam;
