@@ -10,6 +10,9 @@ public:
     void Enter() { m_mutex.lock(); }
     void Leave() { m_mutex.unlock(); }
     bool TryEnter() { return m_mutex.try_lock(); }
+    // The same under the names the engine's callers use.
+    void AcquireLock() { Enter(); }
+    void ReleaseLock() { Leave(); }
     // BasicLockable, so std::lock_guard and std::scoped_lock work too.
     void lock() { Enter(); }
     void unlock() { Leave(); }
