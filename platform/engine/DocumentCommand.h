@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/engine/EngineUIFace.h"
 #include "platform/engine/Forward.h"
 #include "platform/kernel/Counted.h"
 #include "platform/kernel/String.h"
 
-class DocumentCommand : public virtual Kernel::Countable {
+class DocumentCommand : public virtual Kernel::Countable, public DocumentCommandUIFace {
 public:
     // The name shown to the user (menus, history).
     virtual Kernel::LocalisedString GetDisplayName() const;

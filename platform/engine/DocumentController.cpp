@@ -97,7 +97,8 @@ DocumentContent DocumentController::GetContent() const
     return m_state->content;
 }
 
-DocumentHistory::DocumentHistory(Kernel::Counted<DocumentState> state) : m_state(std::move(state)) {}
+DocumentHistory::DocumentHistory(Kernel::Counted<DocumentState> state)
+    : DocumentHistoryUIFace(&state->fadeRewind), m_state(std::move(state)) {}
 
 DocumentHistory::~DocumentHistory() = default;
 

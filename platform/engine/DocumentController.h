@@ -7,6 +7,7 @@
 #include "platform/engine/DocumentContent.h"
 #include "platform/engine/DocumentControllerArchive.h"
 #include "platform/engine/DomainController.h"
+#include "platform/engine/EngineUIFace.h"
 #include "platform/engine/Forward.h"
 #include "platform/kernel/Counted.h"
 #include "platform/kernel/String.h"
@@ -15,7 +16,7 @@ namespace Engine {
 class DocumentState;
 }
 
-class DocumentController : public DomainController, public DocumentControllerArchive {
+class DocumentController : public DomainController, public DocumentControllerArchive, public DocumentControllerUIFace {
 public:
     // Options of a document made from a snapshot; none are needed here.
     struct NewDocParams {};

@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
+#include "platform/engine/EngineUIFace.h"
 #include "platform/kernel/Counted.h"
 
 namespace Engine {
 class DocumentState;
 }
 
-class DocumentHistory : public virtual Kernel::Countable {
+class DocumentHistory : public virtual Kernel::Countable, public DocumentHistoryUIFace {
 public:
     explicit DocumentHistory(Kernel::Counted<Engine::DocumentState> state);
     ~DocumentHistory() override;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/engine/DocumentContent.h"
+#include "platform/engine/EngineUIFace.h"
 #include "platform/kernel/Counted.h"
 
 namespace Engine {
@@ -16,6 +17,8 @@ public:
     // Hold `lock` for every read or write of `content`.
     mutable std::mutex lock;
     DocumentContent content;
+    // The rasters whose last change can be faded (has its own lock).
+    FadeRewindList fadeRewind;
 };
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -130,19 +131,36 @@ public:
     virtual std::string DescribeForJournal() const;
 };
 
-// DocumentHistory's user-interface face: the rasters whose last change can be faded.
+// The rasters whose last change can be faded, with that change's
+// description; kept with the document's state, shared by its histories.
+class FadeRewindList {
+public:
+    bool Contains(const MutableRasterInterface* raster) const;
+    // "" when the raster is not in the list.
+    Kernel::String GetDescription(const MutableRasterInterface* raster) const;
+    void Set(Kernel::Counted<const MutableRasterInterface> raster, Kernel::String description);
+    void Clear();
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::pair<Kernel::Counted<const MutableRasterInterface>, Kernel::String>> m_entries;
+};
+
+// DocumentHistory's user-interface face: whether a raster's last change can be faded.
 class DocumentHistoryUIFace {
 public:
     bool CanFadeRewind(Kernel::Counted<const MutableRasterInterface> raster) const;
     // The description of the raster's last change; "" when it has none.
     Kernel::StringT<Kernel::TEncUtf8> GetMutableRasterBackingDescription(Kernel::Counted<const MutableRasterInterface> raster) const;
+    // Records that `raster`'s last change can be faded.
     void SetFadeRewindable(Kernel::Counted<const MutableRasterInterface> raster, Kernel::String description);
 
 protected:
+    explicit DocumentHistoryUIFace(FadeRewindList* list) : m_list(list) {}
     ~DocumentHistoryUIFace() = default;
 
 private:
-    std::vector<std::pair<Kernel::Counted<const MutableRasterInterface>, Kernel::String>> m_fadeable;
+    FadeRewindList* m_list;  // the document state's, which the history holds
 };
 
 // A held document: the session keeps its document alive.

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/EngineUIFace.h"
 #include "platform/engine/Forward.h"
 #include "platform/kernel/Counted.h"
 #include "platform/kernel/Services.h"
@@ -27,7 +28,7 @@ public:
     static int GetActiveTarget();
 };
 
-class PersonaController {
+class PersonaController : public PersonaControllerUIFace {
 public:
     using NotificationSink = Kernel::UnsharedPropertyCollectionManager::NotificationSink;
     using SchedulingSink = std::function<void(Kernel::Counted<Kernel::Schedulable>, Kernel::Schedulable::Action, int, int)>;

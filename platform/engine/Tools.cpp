@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "platform/engine/EngineUIFace.h"
 #include "platform/kernel/Journal.h"
 
 using platform::Journal;
@@ -127,4 +128,34 @@ void AssetDropper::SetObject(Kernel::Counted<Node> node, Kernel::Counted<const S
                             {Journal::Handle("node", node.Get()), Journal::Handle("stylesheet", styleSheet.Get())});
     m_node = std::move(node);
     m_styleSheet = std::move(styleSheet);
+}
+
+void AddStandardTools(DocumentControllerUIFace& document)
+{
+    if (!document.m_tools.empty()) return;
+    std::map<ToolID, Kernel::Counted<Tool>> tools;
+    auto add = [&](Tool* tool) { tools.emplace(tool->GetToolID(), Kernel::Counted<Tool>(tool)); };
+    add(new ViewTool); add(new SelectTool); add(new SelectExportableTool); add(new NodeTool); add(new ShapeNodeTool);
+    add(new TransformTool); add(new ZoomTool); add(new SliceTool); add(new TextTool); add(new FillToolBase);
+    add(new FillTool); add(new TableTextTool); add(new PlaceTool); add(new DevelopTool); add(new LiquifyTool);
+    add(new RefineSelectionTool);
+    add(new GaussianTool); add(new CameraShakeBlurTool); add(new VignetteTool); add(new RemoveVignetteTool);
+    add(new HighPassTool); add(new FrequencySeparationTool); add(new MedianTool); add(new DustAndScratchesTool);
+    add(new ShearTool); add(new BilateralTool); add(new PerlinNoiseTool); add(new PerspectiveTool);
+    add(new PinchPunchTool); add(new RippleTool); add(new LensDistortionTool); add(new LensCorrectionTool);
+    add(new BoxTool); add(new HalftoneTool); add(new MaximumTool); add(new MinimumTool); add(new HazeRemovalTool);
+    add(new NoiseReductionTool); add(new FFTDenoiseTool); add(new PixelateTool); add(new NewClarityTool);
+    add(new SelectSampledColourTool); add(new FeatherSelectionTool); add(new SmoothSelectionTool);
+    add(new DefringeTool); add(new DisplacementMapTool); add(new MirrorTool); add(new MatteTool);
+    add(new RasterFillTool); add(new CustomBlurTool); add(new NewShadowsHighlightsTool); add(new MeshWarpTool);
+    using namespace RasterTools;
+    add(new LensBlurTool); add(new DiffuseGlowTool); add(new MotionBlurTool); add(new EmbossTool);
+    add(new RadialBlurTool); add(new ZoomBlurTool); add(new TwirlTool); add(new DeformTool); add(new SphereTool);
+    add(new EquationTransformTool); add(new ProceduralTextureTool); add(new NoiseTool); add(new DiffuseTool);
+    add(new UnsharpMaskTool); add(new GrowShrinkSelectionTool); add(new OutlineSelectionTool);
+    add(new DepthOfFieldTool); add(new FieldBlurTool); add(new ZMapBlurTool); add(new ApplyImageTool);
+    add(new RasterFadeRewindTool); add(new LightingTool); add(new VoronoiTool); add(new AstroRemoveBackgroundTool);
+    for (const auto& [id, name] : ToolNames())
+        if (!tools.count(id)) tools.emplace(id, Kernel::MakeCounted<Tool>(id));
+    for (auto& [id, tool] : tools) document.AddTool(tool);
 }

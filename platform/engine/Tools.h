@@ -84,7 +84,18 @@ VELMIRA_TOOL_CLASS(ShapeNodeTool, Tool, 4)
 VELMIRA_TOOL_CLASS(TransformTool, Tool, 5)
 VELMIRA_TOOL_CLASS(ZoomTool, Tool, 140)
 VELMIRA_TOOL_CLASS(SliceTool, Tool, 144)
-VELMIRA_TOOL_CLASS(TextTool, Tool, 122)
+// The text tool; what is selected in the text it edits.
+class TextTool : public Tool {
+public:
+    explicit TextTool(ToolID id = 122) : Tool(id) {}
+
+    // The selected text field, its text flow and language, and whether the
+    // caret is on the field; all empty when no field is selected.
+    Kernel::Counted<const Story::FormattableFieldGlyph> m_selectedField;
+    Kernel::JailCounted<TextFlow> m_selectedFieldFlow;
+    Kernel::Counted<const Story::Language> m_selectedFieldLanguage;
+    bool m_onField = false;
+};
 VELMIRA_TOOL_CLASS(FillToolBase, Tool, 33)
 VELMIRA_TOOL_CLASS(FillTool, FillToolBase, 52)
 
@@ -214,3 +225,9 @@ VELMIRA_TOOL_CLASS(VoronoiTool, Tool, 472)
 VELMIRA_TOOL_CLASS(AstroRemoveBackgroundTool, Tool, 473)
 }  // namespace RasterTools
 #undef VELMIRA_TOOL_CLASS
+
+class DocumentControllerUIFace;
+
+// Gives a document one tool of every kind above plus a plain tool for each
+// other numbered tool, in number order. A document that has tools keeps them.
+void AddStandardTools(DocumentControllerUIFace& document);

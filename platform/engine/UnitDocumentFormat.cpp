@@ -140,6 +140,7 @@ bool Parser::Debug(LineReader& reader)
     if (*what == "assert-on" || *what == "crash-on") {
         auto name = reader.Next();
         if (!name) return Fail("missing command name");
+        if (!IsPrintable(*name)) return Fail("bad command name");
         (*what == "assert-on" ? debug.assertOn : debug.crashOn).emplace_back(*name);
         return End(reader);
     }
