@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <sys/wait.h>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,18 @@ TEST_F(EngineFixture, ADebugAssertionReachesTheTrapWithAStableFileAndLine)
     EXPECT_EQ(document->GetDocumentHistory()->GetUndoPosition(), 3);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;  // its handler reports SIGSEGV and exits with 1
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+bool EndedBySegv(int status)
+{
+    if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGSEGV;
+    return kAddressSanitizer && WIFEXITED(status) && WEXITSTATUS(status) != 0;
+}
+
 TEST(EngineDeathTest, ACrashOperationRaisesARealSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -182,7 +195,7 @@ TEST(EngineDeathTest, ACrashOperationRaisesARealSignal)
             Execute(*document, Kernel::Counted<DocumentCommand>(new SetHistoryIndexCommand(-1)));
             std::exit(0);
         },
-        ::testing::KilledBySignal(SIGSEGV), "");
+        EndedBySegv, kAddressSanitizer ? "SEGV" : "");
 }
 
 TEST(EngineDeathTest, LeakedTilesStayUntilTheProcessEnds)

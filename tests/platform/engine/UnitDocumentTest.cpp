@@ -104,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 6: undo-position beyond the history"},
         BadCase{"SnapshotBeyondHistory", kHead + "snapshot 1 wanted x\n", "line 5: snapshot depth beyond the history"},
         BadCase{"SnapshotFlag", kHead + "snapshot 0 maybe x\n", "line 4: expected wanted or unwanted"},
+        BadCase{"ControlInCommandName", kHead + "debug assert-on Load\rDocument\n", "line 4: bad command name"},
         BadCase{"UnknownDebug", kHead + "debug explode\n", "line 4: unknown debug operation \"explode\""},
         BadCase{"LeakTooMany", kHead + "debug leak-tiles 5000\n", "line 4: tile count out of range"},
         BadCase{"NulByte", std::string("velmira-unit 1\nformat 0\n\0", 25), "line 1: NUL byte in text"},
