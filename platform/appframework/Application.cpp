@@ -1,0 +1,70 @@
+// The app framework's application object and its personas.
+#include "platform/appframework/Application.h"
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+#include "platform/kernel/Journal.h"
+
+using platform::Journal;
+
+namespace Tessaron {
+
+namespace {
+
+std::atomic<Application*> g_current{nullptr};
+
+constexpr std::uint32_t Code(const char (&c)[5])
+{
+    return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
+           std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
+}
+
+}  // namespace
+
+Application::Application(Product product, CloudServices::BuildKind build, UIParadigm paradigm)
+    : m_product(product), m_build(build), m_paradigm(paradigm)
+{
+    struct Known { const char (&code)[5]; const char* name; bool user; };
+    const Known known[] = {
+        {"vect", "Designer", true}, {"pixe", "Pixel", true},     {"expo", "Export", true},
+        {"tech", "Tech", true},     {"rast", "Raster", true},    {"deve", "Develop", false},
+        {"liqu", "Liquify", false}, {"layo", "Layout", true},    {"hdr ", "Tone Mapping", false},
+    };
+    for (const Known& k : known) m_personas.push_back(Kernel::MakeCounted<Persona>(Code(k.code), Kernel::String(k.name), k.user));
+    m_current = m_personas.front();
+    Application* expected = nullptr;
+    if (!g_current.compare_exchange_strong(expected, this)) throw std::logic_error("an application already exists");
+}
+
+Application::~Application()
+{
+    Application* self = this;
+    g_current.compare_exchange_strong(self, nullptr);
+}
+
+Application* Application::Current() { return g_current.load(); }
+
+Kernel::Counted<Persona> Application::GetPersonaFromId(std::uint32_t id) const
+{
+    auto it = std::find_if(m_personas.begin(), m_personas.end(), [id](const auto& p) { return p->GetId() == id; });
+    return it == m_personas.end() ? Kernel::Counted<Persona>() : *it;
+}
+
+bool Application::SetCurrentPersona(Kernel::Counted<Persona> persona, bool notify)
+{
+    const bool ours = persona && std::find(m_personas.begin(), m_personas.end(), persona) != m_personas.end();
+    Journal::Instance().Add("Tessaron", "Application::SetCurrentPersona",
+                            {persona ? Journal::Text(persona->GetName().view()) : std::string("empty"), Journal::Bool(notify)});
+    if (!ours) return false;
+    m_current = std::move(persona);
+    return true;
+}
+
+bool Application::IsUserPersona(Kernel::Counted<Persona> persona) const
+{
+    return persona && persona->IsUser();
+}
+
+}  // namespace Tessaron

@@ -1,0 +1,79 @@
+// The app framework's application object and its personas.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/kernel/Counted.h"
+#include "platform/kernel/String.h"
+
+namespace Tessaron {
+
+enum Product : std::int32_t {};
+enum UIParadigm : std::int32_t {};
+namespace CloudServices {
+enum BuildKind : std::int32_t {};
+}
+
+// A persona of the application. Whether it can be entered or left is its
+// state, set by whoever owns the document state behind it.
+class Persona : public virtual Kernel::Countable {
+public:
+    Persona(std::uint32_t id, Kernel::String name, bool userPersona)
+        : m_id(id), m_name(std::move(name)), m_userPersona(userPersona) {}
+
+    virtual bool CanEnter() { return m_canEnter; }
+    virtual bool CanLeave() { return m_canLeave; }
+
+    std::uint32_t GetId() const { return m_id; }
+    const Kernel::String& GetName() const { return m_name; }
+    bool IsUser() const { return m_userPersona; }
+    void SetCanEnter(bool can) { m_canEnter = can; }
+    void SetCanLeave(bool can) { m_canLeave = can; }
+
+private:
+    std::uint32_t m_id;
+    Kernel::String m_name;
+    bool m_userPersona;
+    bool m_canEnter = true;
+    bool m_canLeave = true;
+};
+
+// The one application of the process: made at start-up, destroyed at the end.
+class Application {
+public:
+    // Throws std::logic_error when another application exists.
+    Application(Product product, CloudServices::BuildKind build, UIParadigm paradigm);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Null when none exists.
+    static Application* Current();
+
+    Product GetProduct() const { return m_product; }
+    CloudServices::BuildKind GetBuildKind() const { return m_build; }
+    UIParadigm GetUIParadigm() const { return m_paradigm; }
+
+    // The personas: drawing 'vect' (current at start), pixel 'pixe', export
+    // 'expo', technical 'tech', raster 'rast', develop 'deve', liquify 'liqu',
+    // layout 'layo', tone mapping 'hdr '. Null for another ID.
+    Kernel::Counted<Persona> GetPersonaFromId(std::uint32_t id) const;
+    // Never null.
+    Kernel::Counted<Persona> GetCurrentPersona() const { return m_current; }
+    // Makes `persona` current (journalled); a null persona or one of another
+    // application changes nothing and answers false.
+    bool SetCurrentPersona(Kernel::Counted<Persona> persona, bool notify);
+    // Whether the user chooses it from the persona menu (develop, liquify and
+    // tone mapping are entered from the raster persona instead).
+    bool IsUserPersona(Kernel::Counted<Persona> persona) const;
+
+private:
+    Product m_product;
+    CloudServices::BuildKind m_build;
+    UIParadigm m_paradigm;
+    std::vector<Kernel::Counted<Persona>> m_personas;
+    Kernel::Counted<Persona> m_current;
+};
+
+}  // namespace Tessaron

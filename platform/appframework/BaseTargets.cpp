@@ -1,0 +1,146 @@
+// The target functions: defined and journalled from the one list in BaseTargetList.h.
+#include "platform/appframework/BaseTargets.h"
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <type_traits>
+
+#include "platform/appframework/testing/AppFrameworkTesting.h"
+#include "platform/engine/DocumentController.h"
+#include "platform/engine/EngineUIFace.h"
+#include "platform/engine/Tools.h"
+#include "platform/kernel/FastDynamicCast.h"
+#include "platform/kernel/Journal.h"
+
+using platform::Journal;
+
+namespace {
+
+struct State {
+    std::mutex lock;
+    std::map<std::string, bool> answers;
+    std::string throwing;
+    std::vector<std::function<void()>> completions;
+};
+
+State& Shared()
+{
+    static State* state = new State;
+    return *state;
+}
+
+std::string Describe(const Kernel::Counted<Tool>& tool) { return DescribeTool(tool.Get()); }
+std::string Describe(const Kernel::Counted<const DocumentController>& document) { return DescribeDocument(document.Get()); }
+std::string Describe(const Kernel::StringT<Kernel::TEncUtf8>& text) { return Journal::Text(text.view()); }
+std::string Describe(const Kernel::StringT<Kernel::TEncUtf8>* text) { return text ? Journal::Text(text->view()) : "null"; }
+std::string Describe(bool value) { return Journal::Bool(value); }
+std::string Describe(double value) { return Journal::Number(value); }
+std::string Describe(std::int32_t value) { return Journal::Number(value); }
+std::string Describe(Renderer::FillBlendMode::BlendMode mode) { return Journal::Number(std::int32_t(mode)); }
+
+std::string Describe(const std::function<void()>& completion)
+{
+    if (!completion) return "empty";
+    State& s = Shared();
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.completions.push_back(completion);
+    return "completion";
+}
+
+template <class Record>
+    requires requires(const Record& r) { EngineJournal::Describe(r); }
+std::string Describe(const Record& record)
+{
+    return EngineJournal::Describe(record);
+}
+
+bool HasObject(const Kernel::Counted<Tool>& tool) { return static_cast<bool>(tool); }
+bool HasObject(const Kernel::Counted<const DocumentController>& document) { return static_cast<bool>(document); }
+
+// Journals the call, then answers (queries) or returns (queued work).
+template <class Result, class First, class... Rest>
+Result Call(const char* function, const First& first, const Rest&... rest)
+{
+    Journal::Instance().Add("Tessaron", function, {Describe(first), Describe(rest)...});
+    bool answer = true;
+    {
+        State& s = Shared();
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (s.throwing == function) throw std::runtime_error(std::string(function) + " failed");
+        auto it = s.answers.find(function);
+        if (it != s.answers.end()) answer = it->second;
+    }
+    if constexpr (std::is_same_v<Result, bool>) return HasObject(first) && answer;
+}
+
+}  // namespace
+
+namespace appframework::testing {
+
+void SetQueryAnswer(const std::string& function, bool answer)
+{
+    std::lock_guard<std::mutex> hold(Shared().lock);
+    Shared().answers[function] = answer;
+}
+
+void SetThrowingFunction(const std::string& function)
+{
+    std::lock_guard<std::mutex> hold(Shared().lock);
+    Shared().throwing = function;
+}
+
+std::vector<std::function<void()>> TakeCompletions()
+{
+    std::lock_guard<std::mutex> hold(Shared().lock);
+    return std::exchange(Shared().completions, {});
+}
+
+void Reset()
+{
+    std::lock_guard<std::mutex> hold(Shared().lock);
+    Shared().answers.clear();
+    Shared().throwing.clear();
+    Shared().completions.clear();
+}
+
+}  // namespace appframework::testing
+
+namespace Tessaron {
+
+#define TESSARON_EXPAND(...) __VA_ARGS__
+#define X(cls, name, result, parameters, arguments) \
+    result cls::name parameters { return Call<result>(#cls "::" #name, TESSARON_EXPAND arguments); }
+#include "platform/appframework/BaseTargetList.h"
+#undef X
+#undef TESSARON_EXPAND
+
+Kernel::Counted<Node> CommonBaseTarget::CreateNodeForEmbed(Kernel::Counted<const DocumentController> document,
+                                                           Kernel::Counted<Kernel::DataSource> source)
+{
+    Journal::Instance().Add("Tessaron", "CommonBaseTarget::CreateNodeForEmbed",
+                            {Describe(document), source ? Journal::Text(source->GetPath().view()) : std::string("empty")});
+    if (!source || source->GetBytes().empty()) return {};
+    std::string_view path = source->GetPath().view();
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    return Kernel::MakeCounted<Node>(Kernel::String(path.empty() ? std::string_view("Embedded Document") : path));
+}
+
+void TextBaseTarget::GetSelectedFieldGlyph(Kernel::Counted<Tool> tool,
+                                           Kernel::NonCounted<const Story::FormattableFieldGlyph>& glyph,
+                                           Kernel::JailCounted<TextFlow>& flow,
+                                           Kernel::Counted<const Story::Language>& language, bool& onField)
+{
+    onField = false;
+    Journal::Instance().Add("Tessaron", "TextBaseTarget::GetSelectedFieldGlyph", {Describe(tool)});
+    const auto* text = Kernel::fast_dynamic_cast<const TextTool*>(tool.Get());
+    if (!text) return;
+    onField = text->m_onField;
+    if (!text->m_selectedField) return;
+    glyph = Kernel::NonCounted<const Story::FormattableFieldGlyph>(text->m_selectedField.Get());
+    flow = text->m_selectedFieldFlow;
+    language = text->m_selectedFieldLanguage;
+}
+
+}  // namespace Tessaron

@@ -1,0 +1,112 @@
+// The app framework's application and personas, texts, tool groups and the policies' flag set.
+#include <set>
+#include <stdexcept>
+
+#include "platform/appframework/Application.h"
+#include "platform/appframework/LibraryDefinitions.h"
+#include "platform/appframework/Texts.h"
+#include "platform/kernel/Journal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t Code(const char* c)
+{
+    return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
+           std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
+}
+
+TEST(TessaronApplication, IsCurrentWhileItLivesAndOnlyOneMayExist)
+{
+    EXPECT_EQ(Tessaron::Application::Current(), nullptr);
+    {
+        Tessaron::Application app(Tessaron::Product(0), Tessaron::CloudServices::BuildKind(2), Tessaron::UIParadigm(0));
+        EXPECT_EQ(Tessaron::Application::Current(), &app);
+        EXPECT_EQ(app.GetProduct(), 0);
+        EXPECT_EQ(app.GetBuildKind(), 2);
+        EXPECT_THROW(Tessaron::Application(Tessaron::Product(1), {}, {}), std::logic_error);
+        EXPECT_EQ(Tessaron::Application::Current(), &app);
+    }
+    EXPECT_EQ(Tessaron::Application::Current(), nullptr);
+}
+
+TEST(TessaronApplication, PersonasByIdCurrentPersonaAndUserPersonas)
+{
+    Tessaron::Application app(Tessaron::Product(1), {}, {});
+    EXPECT_EQ(app.GetCurrentPersona()->GetId(), Code("vect"));
+    for (const char* id : {"vect", "pixe", "expo", "tech", "rast", "deve", "liqu", "layo", "hdr "}) {
+        auto persona = app.GetPersonaFromId(Code(id));
+        ASSERT_TRUE(persona) << id;
+        EXPECT_TRUE(persona->CanEnter());
+        EXPECT_TRUE(persona->CanLeave());
+    }
+    EXPECT_FALSE(app.GetPersonaFromId(Code("none")));
+    EXPECT_FALSE(app.IsUserPersona(app.GetPersonaFromId(Code("deve"))));
+    EXPECT_TRUE(app.IsUserPersona(app.GetPersonaFromId(Code("rast"))));
+    EXPECT_FALSE(app.IsUserPersona(nullptr));
+
+    auto raster = app.GetPersonaFromId(Code("rast"));
+    const int count = raster->GetRefCount();
+    EXPECT_TRUE(app.SetCurrentPersona(raster, true));
+    EXPECT_EQ(app.GetCurrentPersona(), raster);
+    EXPECT_FALSE(app.SetCurrentPersona(nullptr, true));
+    auto stranger = Kernel::MakeCounted<Tessaron::Persona>(Code("rast"), "Raster", true);
+    EXPECT_FALSE(app.SetCurrentPersona(stranger, true));
+    EXPECT_EQ(app.GetCurrentPersona(), raster);
+    EXPECT_EQ(raster->GetRefCount(), count + 1);  // held as current
+}
+
+TEST(TessaronTexts, BlendModeNamesCoverTheLayerModesOnly)
+{
+    EXPECT_EQ(Tessaron::UIBlendModes::GetText(Renderer::FillBlendMode::Normal), "Normal");
+    EXPECT_EQ(Tessaron::UIBlendModes::GetText(Renderer::FillBlendMode::DarkerColor), "Darker Colour");
+    EXPECT_EQ(Tessaron::UIBlendModes::GetText(Renderer::FillBlendMode::Erase), "Erase");
+    EXPECT_EQ(Tessaron::UIBlendModes::GetText(Renderer::FillBlendMode::BlendMode(37)), "");
+    EXPECT_EQ(Tessaron::UIBlendModes::GetText(Renderer::FillBlendMode::BlendMode(-1)), "");
+    std::set<std::string> names;
+    for (int mode = 0; mode < 32; ++mode) names.insert(Tessaron::UIBlendModes::GetText(Renderer::FillBlendMode::BlendMode(mode)).str());
+    EXPECT_EQ(names.size(), 32u);
+}
+
+TEST(TessaronTexts, NodeToolTitlesAreDistinctAndGroupsMapToTheirFirstTool)
+{
+    using S = Tessaron::NodeToolContextToolbarStrings;
+    const std::set<std::string> titles{S::ConvertSharpMenuTitle().str(), S::ConvertSmoothMenuTitle().str(),
+                                       S::ConvertSmartMenuTitle().str(), S::ActionSplitMenuTitle().str(),
+                                       S::ActionBreakMenuTitle().str(), S::ActionCloseMenuTitle().str(),
+                                       S::ActionReverseMenuTitle().str(), S::ActionDeleteNodeTitle().str(),
+                                       S::ActionFitToCurveDeleteNodeTitle().str()};
+    EXPECT_EQ(titles.size(), 9u);
+    EXPECT_EQ(Tessaron::GetGeneralToolID(129), 127u);
+    EXPECT_EQ(Tessaron::GetGeneralToolID(127), 127u);
+    EXPECT_EQ(Tessaron::GetGeneralToolID(146), 146u);
+    EXPECT_EQ(Tessaron::GetGeneralToolID(0), 0u);
+    EXPECT_FALSE(Tessaron::FieldFormatController::IsFormattable(nullptr));
+    EXPECT_TRUE(Tessaron::FieldFormatController::IsFormattable(Kernel::MakeCounted<Story::FormattableFieldGlyph>(true)));
+    EXPECT_FALSE(Tessaron::FieldFormatController::IsFormattable(Kernel::MakeCounted<Story::FormattableFieldGlyph>(false)));
+}
+
+TEST(FlagSetTest, PolicyWordsAreBuiltFlagByFlag)
+{
+    FlagSet pretty(1);
+    pretty.setOn(3, 4, 6);
+    EXPECT_EQ(pretty.word(), 0x59u);
+    FlagSet simple;
+    EXPECT_EQ(&simple.setOn(0, 2, 5), &simple);
+    EXPECT_EQ(simple.word(), 0x25u);
+    FlagSet exiftool(1);
+    exiftool.setOn(1, 4, 5, 6, 7, 8);
+    EXPECT_EQ(exiftool.word(), 0x1F3u);
+    exiftool.setOn(1, 1, 8);
+    EXPECT_EQ(exiftool.word(), 0x1F3u);
+    EXPECT_EQ(FlagSet(~std::uint64_t(0)).word(), FlagSet::kAllFlags);
+}
+
+TEST(FlagSetDeathTest, AFlagOutsideTheSetStopsTheProcessWithTheHeadersReport)
+{
+    EXPECT_DEATH(FlagSet().setOn(0, 9, 1), "function setOn, file FlagSet, line 253");
+    EXPECT_DEATH(FlagSet().setOn(-1, 0, 1), "function setOn, file FlagSet, line 253");
+}
+
+}  // namespace
