@@ -9,7 +9,7 @@
 
 namespace Engine {
 
-// Lab of an sRGB colour (D65 white, CIE 1976), as ICC v4 16-bit words:
+// Lab of an sRGB colour (D50 white of the ICC connection space, CIE 1976), as ICC v4 16-bit words:
 // L = 100 w / 65535, a and b = w / 257 - 128. Components are rounded and clamped.
 struct LabWords {
     std::uint16_t l = 0, a = 0, b = 0;

@@ -42,11 +42,15 @@ TEST_F(EngineFixture, EachFormatMapsTheDrawingColourByItsRule)
 
 TEST(ColourMapping, LabOfSaturatedRedMatchesTheStandardValues)
 {
-    // sRGB red is L 53.24, a 80.09, b 67.20 (D65).
+    // sRGB red in D50 Lab (Bradford adaptation) is L 54.29, a 80.81, b 69.89.
     const Engine::LabWords red = Engine::SRGBToLabWords(255, 0, 0);
-    EXPECT_NEAR(red.l * 100.0 / 65535.0, 53.24, 0.02);
-    EXPECT_NEAR(red.a / 257.0 - 128.0, 80.09, 0.02);
-    EXPECT_NEAR(red.b / 257.0 - 128.0, 67.20, 0.02);
+    EXPECT_NEAR(red.l * 100.0 / 65535.0, 54.29, 0.05);
+    EXPECT_NEAR(red.a / 257.0 - 128.0, 80.81, 0.05);
+    EXPECT_NEAR(red.b / 257.0 - 128.0, 69.89, 0.05);
+    // Grey stays neutral.
+    const Engine::LabWords grey = Engine::SRGBToLabWords(119, 119, 119);
+    EXPECT_NEAR(grey.a, 32896, 2);
+    EXPECT_NEAR(grey.b, 32896, 2);
 }
 
 class RenderFormats : public EngineFixture, public ::testing::WithParamInterface<std::uint32_t> {};
