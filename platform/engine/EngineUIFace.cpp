@@ -31,19 +31,19 @@ void DocumentSpellChecker::Unignore(const Kernel::String& word, const Kernel::St
 void PersonaControllerUIFace::SetShouldGenerateHistograms(bool generate)
 {
     m_shouldGenerateHistograms = generate;
-    Journal::Instance().Add("Engine", "SetShouldGenerateHistograms", {Journal::Bool(generate)});
+    Journal::Instance().Add("engine", "SetShouldGenerateHistograms", {Journal::Bool(generate)});
 }
 
 void PersonaControllerUIFace::SetSupportsResourceManager(bool supports)
 {
     m_supportsResourceManager = supports;
-    Journal::Instance().Add("Engine", "SetSupportsResourceManager", {Journal::Bool(supports)});
+    Journal::Instance().Add("engine", "SetSupportsResourceManager", {Journal::Bool(supports)});
 }
 
 bool PersonaControllerUIFace::EnqueueCommand(Kernel::Counted<DocumentCommand> command,
                                              Kernel::Counted<const DocumentController> document, bool wait)
 {
-    Journal::Instance().Add("Engine", "EnqueueCommand",
+    Journal::Instance().Add("engine", "EnqueueCommand",
                             {command ? command->DescribeForJournal() : std::string("empty"),
                              DescribeDocument(document.Get()), Journal::Bool(wait)});
     if (!command || !document) return false;

@@ -57,7 +57,7 @@ public:
     void SetSupportsResourceManager(bool supports);
     bool GetSupportsResourceManager() const { return m_supportsResourceManager; }
 
-    // Queues `command` for `document` (journalled as library "Engine",
+    // Queues `command` for `document` (journalled as library "engine",
     // function "EnqueueCommand"). Either handle may be empty: then nothing is
     // queued. Answers whether it was queued; the caller's handles are its own.
     bool EnqueueCommand(Kernel::Counted<DocumentCommand> command, Kernel::Counted<const DocumentController> document,

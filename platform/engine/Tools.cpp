@@ -79,7 +79,7 @@ void Tool::Record(const char* operation, std::initializer_list<std::string> argu
 {
     std::vector<std::string> args{DescribeTool(this)};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    Journal::Instance().Add("Engine", std::string("Tool.") + operation, std::move(args));
+    Journal::Instance().Add("engine", std::string("Tool.") + operation, std::move(args));
 }
 
 void Tool::ForceCursorInvalidate() { Record("ForceCursorInvalidate"); }
@@ -124,7 +124,7 @@ void RefineSelectionTool::SetRefiningMask(bool refining)
 
 void AssetDropper::SetObject(Kernel::Counted<Node> node, Kernel::Counted<const Story::StyleSheet> styleSheet)
 {
-    Journal::Instance().Add("Engine", "AssetDropper.SetObject",
+    Journal::Instance().Add("engine", "AssetDropper.SetObject",
                             {Journal::Handle("node", node.Get()), Journal::Handle("stylesheet", styleSheet.Get())});
     m_node = std::move(node);
     m_styleSheet = std::move(styleSheet);

@@ -12,7 +12,7 @@
 
 // A tool of a document. The answers of its queries are the state the
 // document left it in (set through the Set... members); the operations that
-// act on the document are journalled (library "Engine").
+// act on the document are journalled (library "engine").
 class Tool : public virtual Kernel::Countable {
 public:
     explicit Tool(ToolID id) : m_toolID(id) {}

@@ -62,9 +62,9 @@ TEST(EngineTools, OperationsAreJournalledAndAnswersFollowTheToolsState)
     tool->ForceCursorInvalidate();
     const std::string t = DescribeTool(tool.Get());
     EXPECT_EQ(Journal::Instance().LinesSince(start),
-              (std::vector<std::string>{"Engine Tool.Delete(" + t + ", false)", "Engine Tool.Delete(" + t + ", false)",
-                                        "Engine Tool.SetMode(" + t + ", 11)", "Engine Tool.InvertMask(" + t + ")",
-                                        "Engine Tool.ForceCursorInvalidate(" + t + ")"}));
+              (std::vector<std::string>{"engine Tool.Delete(" + t + ", false)", "engine Tool.Delete(" + t + ", false)",
+                                        "engine Tool.SetMode(" + t + ", 11)", "engine Tool.InvertMask(" + t + ")",
+                                        "engine Tool.ForceCursorInvalidate(" + t + ")"}));
     EXPECT_EQ(tool->GetMode(), LiquifyTool::Mode11);
 }
 
@@ -206,9 +206,9 @@ TEST_F(EngineQueue, EnqueueCommandJournalsQueuesAndReleasesItsHandles)
     const auto lines = Journal::Instance().LinesSince(start);
     const std::string doc = DescribeDocument(document.Get());
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Engine EnqueueCommand(ShowAllText{show=true}, empty, false)");
-    EXPECT_EQ(lines[1], "Engine EnqueueCommand(empty, " + doc + ", false)");
-    EXPECT_EQ(lines[2], "Engine EnqueueCommand(ShowAllText{show=true}, " + doc + ", false)");
+    EXPECT_EQ(lines[0], "engine EnqueueCommand(ShowAllText{show=true}, empty, false)");
+    EXPECT_EQ(lines[1], "engine EnqueueCommand(empty, " + doc + ", false)");
+    EXPECT_EQ(lines[2], "engine EnqueueCommand(ShowAllText{show=true}, " + doc + ", false)");
     EXPECT_EQ(document->GetRefCount(), documentCount);
     EXPECT_EQ(command->GetRefCount(), commandCount);
 
@@ -229,7 +229,7 @@ TEST_F(EngineQueue, SettingsStartAtTheEnginesDefaultsAndAreJournalledWhenSet)
     EXPECT_FALSE(persona->GetShouldGenerateHistograms());
     EXPECT_TRUE(persona->GetSupportsResourceManager());
     EXPECT_EQ(Journal::Instance().LinesSince(start),
-              (std::vector<std::string>{"Engine SetShouldGenerateHistograms(false)", "Engine SetSupportsResourceManager(true)"}));
+              (std::vector<std::string>{"engine SetShouldGenerateHistograms(false)", "engine SetSupportsResourceManager(true)"}));
 }
 
 TEST(EngineDocument, UserInterfaceStateAndFadeRewindThroughTheHistory)

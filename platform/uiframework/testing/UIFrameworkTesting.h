@@ -1,0 +1,22 @@
+// Test hooks of the UI framework: the answers the base Application takes from settings.
+#pragma once
+
+#include "platform/appkit/Geometry.h"
+#include "platform/objc/Object.h"
+
+namespace uiframework::testing {
+
+struct ApplicationSettings {
+    bool supportVectoralExport = true;
+    bool allowAdvancedOstraneFeatures = true;
+    bool allowPictureFrames = true;
+    bool supportsCapsLockToolCursors = true;
+    bool prefersCollectedDuplicateNodes = true;
+    NSInteger build = 2;
+    Ref<NSObject> compatibleReleaseApp;
+};
+
+// The settings the base Application answers from; change them before asking.
+ApplicationSettings& CurrentApplicationSettings();
+
+}  // namespace uiframework::testing
