@@ -174,16 +174,16 @@ TEST_F(EngineFixture, ADebugAssertionReachesTheTrapWithAStableFileAndLine)
     EXPECT_EQ(document->GetDocumentHistory()->GetUndoPosition(), 3);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;  // its handler reports SIGSEGV and exits with 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizer = true;  // its handler reports SIGSEGV and exits non-zero
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizer = false;
 #endif
 
 bool EndedBySegv(int status)
 {
     if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGSEGV;
-    return kAddressSanitizer && WIFEXITED(status) && WEXITSTATUS(status) != 0;
+    return kSanitizer && WIFEXITED(status) && WEXITSTATUS(status) != 0;
 }
 
 TEST(EngineDeathTest, ACrashOperationRaisesARealSignal)
@@ -195,7 +195,7 @@ TEST(EngineDeathTest, ACrashOperationRaisesARealSignal)
             Execute(*document, Kernel::Counted<DocumentCommand>(new SetHistoryIndexCommand(-1)));
             std::exit(0);
         },
-        EndedBySegv, kAddressSanitizer ? "SEGV" : "");
+        EndedBySegv, kSanitizer ? "SEGV" : "");
 }
 
 TEST(EngineDeathTest, LeakedTilesStayUntilTheProcessEnds)
