@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "platform/engine/AffineTool.h"
+#include "platform/engine/DocumentController.h"
 #include "platform/engine/EngineUIFace.h"
 #include "platform/kernel/Journal.h"
 
@@ -130,7 +132,7 @@ void AssetDropper::SetObject(Kernel::Counted<Node> node, Kernel::Counted<const S
     m_styleSheet = std::move(styleSheet);
 }
 
-void AddStandardTools(DocumentControllerUIFace& document)
+void AddStandardTools(DocumentController& document)
 {
     if (!document.m_tools.empty()) return;
     std::map<ToolID, Kernel::Counted<Tool>> tools;
@@ -155,6 +157,7 @@ void AddStandardTools(DocumentControllerUIFace& document)
     add(new UnsharpMaskTool); add(new GrowShrinkSelectionTool); add(new OutlineSelectionTool);
     add(new DepthOfFieldTool); add(new FieldBlurTool); add(new ZMapBlurTool); add(new ApplyImageTool);
     add(new RasterFadeRewindTool); add(new LightingTool); add(new VoronoiTool); add(new AstroRemoveBackgroundTool);
+    add(new AffineTool(&document));
     for (const auto& [id, name] : ToolNames())
         if (!tools.count(id)) tools.emplace(id, Kernel::MakeCounted<Tool>(id));
     for (auto& [id, tool] : tools) document.AddTool(tool);

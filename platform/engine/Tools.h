@@ -226,8 +226,8 @@ VELMIRA_TOOL_CLASS(AstroRemoveBackgroundTool, Tool, 473)
 }  // namespace RasterTools
 #undef VELMIRA_TOOL_CLASS
 
-class DocumentControllerUIFace;
+class DocumentController;
 
 // Gives a document one tool of every kind above plus a plain tool for each
 // other numbered tool, in number order. A document that has tools keeps them.
-void AddStandardTools(DocumentControllerUIFace& document);
+void AddStandardTools(DocumentController& document);

@@ -1,4 +1,5 @@
 // The engine's user-interface face: tools, selections, nodes, story ranges, commands, the journalled queue.
+#include "platform/engine/AffineTool.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/DocumentHistory.h"
 #include "platform/engine/PersonaController.h"
@@ -46,6 +47,9 @@ TEST(EngineTools, EveryToolHasAStableNameAndClassesKeepTheirRelations)
     EXPECT_NE(Kernel::fast_dynamic_cast<TextTool*>(document->GetToolByID(231).Get()), nullptr);
     EXPECT_NE(Kernel::fast_dynamic_cast<PlaceTool*>(document->GetToolByID(126).Get()), nullptr);
     EXPECT_FALSE(document->GetToolByID(100000));
+    auto* affine = Kernel::fast_dynamic_cast<RasterTools::AffineTool*>(document->GetToolByID(474).Get());
+    ASSERT_NE(affine, nullptr);
+    EXPECT_EQ(affine->GetDocument(), document.Get());
 }
 
 TEST(EngineTools, OperationsAreJournalledAndAnswersFollowTheToolsState)
