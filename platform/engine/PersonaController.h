@@ -26,6 +26,15 @@ class CommonPropertyCollections {
 public:
     static void SetActiveTarget(int linkTarget);
     static int GetActiveTarget();
+
+    // Tags of the collections that content bindings refer to (four-character codes).
+    static constexpr std::uint32_t tagCollectionRasterBrushesUID = 0x72627275;  // 'rbru'
+    static constexpr std::uint32_t tagCollectionVectorBrushesUID = 0x76627275;  // 'vbru'
+    static constexpr std::uint32_t tagCollectionAssetsUID = 0x61737374;         // 'asst'
+    static constexpr std::uint32_t tagCollectionObjectStylesUID = 0x6F737479;   // 'osty'
+    static constexpr std::uint32_t tagCollectionFillsUID = 0x66696C6C;          // 'fill'
+    static constexpr std::uint32_t tagCollectionMacrosUID = 0x6D616372;         // 'macr'
+    static constexpr std::uint32_t tagCollectionAdjustmentsUID = 0x61646A73;    // 'adjs'
 };
 
 class PersonaController : public PersonaControllerUIFace {

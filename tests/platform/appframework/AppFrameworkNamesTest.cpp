@@ -1,4 +1,5 @@
 // Compile-time table: the app framework's and the engine's user-interface names with the signatures callers use.
+#include <array>
 #include <functional>
 #include <type_traits>
 
@@ -76,6 +77,18 @@ static_assert(Is<const char* const, decltype(Tessaron::TechnicalPersona::ShortNa
 static_assert(Is<bool, decltype(Tessaron::Interprocess::Communicators::OutputOptions::Verbose)>);
 static_assert(Is<std::uint32_t, decltype(Tessaron::CloudServices::Content::Bindings::LutReference::PropColTagID)>);
 static_assert(Is<FlagSet, decltype(meta::Value::SerialisationPolicies::Exiftool)>);
+// The engine's tags the program copies into the content-binding tag IDs: seven distinct constants.
+static_assert(Is<const std::uint32_t, decltype(CommonPropertyCollections::tagCollectionRasterBrushesUID)>);
+constexpr std::array kTags{CommonPropertyCollections::tagCollectionRasterBrushesUID, CommonPropertyCollections::tagCollectionVectorBrushesUID,
+                          CommonPropertyCollections::tagCollectionAssetsUID, CommonPropertyCollections::tagCollectionObjectStylesUID,
+                          CommonPropertyCollections::tagCollectionFillsUID, CommonPropertyCollections::tagCollectionMacrosUID,
+                          CommonPropertyCollections::tagCollectionAdjustmentsUID};
+static_assert([] {
+    for (std::size_t i = 0; i < kTags.size(); ++i)
+        for (std::size_t j = i + 1; j < kTags.size(); ++j)
+            if (kTags[i] == kTags[j]) return false;
+    return true;
+}());
 static_assert(Is<FlagSet& (FlagSet::*)(int, int, int), decltype(static_cast<FlagSet& (FlagSet::*)(int, int, int)>(&FlagSet::setOn))>);
 
 // The engine's persona controller: byte settings and the journalled queue.

@@ -5,6 +5,8 @@
 
 #include "platform/appkit/NSBundle.h"
 #include "platform/appkit/testing/AppKitTesting.h"
+#include "platform/engine/DocumentCommands.h"
+#include "platform/engine/DocumentController.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/kernel/FileSystem.h"
 #include "tests/platform/uiframework/UITestClasses.h"
@@ -107,6 +109,30 @@ TEST(HeadlessLoop, OpensADocumentAsTheCurrentViewAndMenuActionsReachAControllerW
     const int zoomIn = Find(l, "^UIFramework viewCommands\\.zoomInDefault:\\(\\{title=\"Zoom In\", tag=0, represented=nil\\}\\)$", missing);
     EXPECT_GT(zoomIn, missing) << all;
     std::remove(path.c_str());
+}
+
+TEST(HeadlessLoop, OpensANativeDocumentToo)
+{
+    const std::string unit = UnitDocument();
+    const std::string native = unit + ".tsvelm";
+    {
+        Kernel::Counted<LoadDocumentCommand> load(new LoadDocumentCommand(unit.c_str(), false, LoadDocumentModeDefault, true, false, nullptr));
+        load->Run(nullptr);
+        ASSERT_TRUE(load->GetDocument());
+        Kernel::Counted<SaveDocumentAsCommand> save(new SaveDocumentAsCommand(native.c_str(), false, false));
+        load->GetDocument()->EnqueueCommand(save);
+        load->GetDocument()->WaitUntilCommandQueueEmpty();
+        ASSERT_TRUE(save->Succeeded());
+        PersonaController::GetInstance()->ShutdownPersona();
+    }
+    const Outcome run = RunLoop("open " + native + "\ntool 36\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const int opened = Find(run.lines, "^UIFramework AppController\\.openDocument\\(\"" + native + "\", document#[0-9]+\\)$");
+    ASSERT_GE(opened, 0) << Joined(run.lines);
+    EXPECT_GT(Find(run.lines, "^UIFramework currentTool\\(tool#[0-9]+, \"Move Tool\"\\)$", opened), opened);
+    EXPECT_GT(Find(run.lines, "^UIFramework currentTool\\(tool#[0-9]+, \"Paint Brush Tool\"\\)$", opened), opened);
+    std::remove(unit.c_str());
+    std::remove(native.c_str());
 }
 
 TEST(HeadlessLoop, AToolPickOrAFileThatCannotOpenChangesNothing)

@@ -436,3 +436,35 @@ TEST(HostActions, ActionsReachTheSharedControllerOnlyWhenTheControllerAllowsThem
 }
 
 }  // namespace
+
+namespace {
+
+// A thumbnail view class of the program's kind: initialised with its file's address.
+class ThumbnailView : public NSView {
+public:
+    bool init() { return NSView::init(); }
+    void initWithURL(NSObject* url) { m_url = Ref<NSObject>(url); }
+    bool respondsToSelector(SEL s) const override { return kActions.contains(s) || NSView::respondsToSelector(s); }
+    bool performSelector(SEL s, NSObject* sender) override { return kActions.perform(*this, s, sender) || NSView::performSelector(s, sender); }
+    Ref<NSObject> m_url;
+
+private:
+    static const ActionTable<ThumbnailView> kActions;
+};
+const ActionTable<ThumbnailView> ThumbnailView::kActions{{"initWithURL:", &ThumbnailView::initWithURL}};
+
+TEST(HostThumbnails, ThumbnailViewsAreMadeByClassNameAndGivenTheirFile)
+{
+    Ref<uitest::UITestApp> app = New<uitest::UITestApp>();
+    EXPECT_FALSE(app->makeThumbnailView(nullptr, NSRect{}));  // the class is not registered
+    objc::ClassRegistry::shared().add<ThumbnailView>("DocumentThumbnailView");
+    Ref<NSURL> url = NSURL::fileURLWithPath("/tmp/a.tsvelm");
+    Ref<NSView> view = app->makeThumbnailView(url.get(), NSRect{{1, 2}, {30, 40}});
+    auto* thumbnail = dynamic_cast<ThumbnailView*>(view.get());
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->m_url.get(), url.get());
+    EXPECT_EQ(view->frame().size.width, 30);
+    objc::ClassRegistry::shared().addFactory("DocumentThumbnailView", [] { return Ref<NSObject>(); });
+}
+
+}  // namespace
