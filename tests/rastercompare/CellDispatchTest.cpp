@@ -190,19 +190,24 @@ struct CancelOnFirstReport {
         self->fractions.push_back(fraction);
         std::atomic_ref<bool>(self->cancel).store(true, std::memory_order_relaxed);
     }
+    // Compares a w x h destination of `pixel` with a zero source.
+    CompareParams Compare(int width, int height, const BitmapRGBA8::Pixel& pixel)
+    {
+        auto d = Holder(Filled<BitmapRGBA8>(width, height, pixel)), s = Holder(Filled<BitmapRGBA8>(width, height));
+        CompareParams params;
+        params.progress = &Report;
+        params.progressContext = this;
+        params.cancel = &cancel;
+        CompareBitmaps(d.Get(), s.Get(), &params);
+        return params;
+    }
 };
 
 TEST(CellDispatchTest, CancelledCellsAreSkippedButCounted)
 {
     Kernel::Dispatch::testing::SetWorkerCount(0);  // cells run in order on this thread
-    auto dest = Filled<BitmapRGBA8>(300, 300, PixelOf<BitmapRGBA8>({1, 1, 1, 1}));
-    auto d = Holder(dest), s = Holder(Filled<BitmapRGBA8>(300, 300));
     CancelOnFirstReport context;
-    CompareParams params;
-    params.progress = &CancelOnFirstReport::Report;
-    params.progressContext = &context;
-    params.cancel = &context.cancel;
-    CompareBitmaps(d.Get(), s.Get(), &params);
+    const CompareParams params = context.Compare(300, 300, PixelOf<BitmapRGBA8>({1, 1, 1, 1}));
     Kernel::Dispatch::testing::SetWorkerCount(std::thread::hardware_concurrency() - 1);
     EXPECT_EQ(context.fractions, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
     EXPECT_EQ(params.differingPixels, 256 * 256) << "only the first cell was compared";
@@ -211,14 +216,8 @@ TEST(CellDispatchTest, CancelledCellsAreSkippedButCounted)
 
 TEST(CellDispatchTest, AnInlineCellStopsAfterTheRowDuringWhichCancelWasSet)
 {
-    auto d = Holder(Filled<BitmapRGBA8>(200, 100, PixelOf<BitmapRGBA8>({0, 0, 0, 9})));
-    auto s = Holder(Filled<BitmapRGBA8>(200, 100));
     CancelOnFirstReport context;
-    CompareParams params;
-    params.progress = &CancelOnFirstReport::Report;
-    params.progressContext = &context;
-    params.cancel = &context.cancel;
-    CompareBitmaps(d.Get(), s.Get(), &params);
+    const CompareParams params = context.Compare(200, 100, PixelOf<BitmapRGBA8>({0, 0, 0, 9}));
     EXPECT_EQ(context.fractions, std::vector<float>{0.0f});
     EXPECT_EQ(params.differingPixels, 200) << "row 0 only";
     EXPECT_EQ(params.maxDifference, 9);
