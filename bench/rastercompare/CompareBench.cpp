@@ -1,6 +1,7 @@
 // CompareBitmaps and MarkDifferences on 8192 x 8192 bitmaps against a parallel read sweep of the same tiles.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -138,7 +139,12 @@ void Timed(benchmark::State& state, const std::string& label, F&& run)
     const auto start = std::chrono::steady_clock::now();
     run(state);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (state.iterations() > 0) g_seconds[label] = seconds / double(state.iterations());
+    // The best of the repetitions: the machine is shared, and noise only adds time.
+    if (state.iterations() > 0) {
+        const double perRun = seconds / double(state.iterations());
+        auto [at, added] = g_seconds.emplace(label, perRun);
+        if (!added) at->second = std::min(at->second, perRun);
+    }
     state.SetLabel(label);
 }
 
