@@ -1,14 +1,17 @@
 // The unit child's side of the line protocol: one open test and its lines.
 #include "regression/TestScope.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-TestScope* g_current = nullptr;
-bool g_anyFailed = false;
+// Atomic: an assertion that reaches an open test may arrive on the document
+// engine's worker thread while the main thread waits for its queue.
+std::atomic<TestScope*> g_current{nullptr};
+std::atomic<bool> g_anyFailed{false};
 
 }  // namespace
 
@@ -27,15 +30,15 @@ void WriteProtocolLine(std::string_view tag, std::string_view payload)
 
 TestScope::TestScope(const Kernel::String& name) : m_name(name)
 {
-    if (g_current) std::raise(SIGTRAP);
-    g_current = this;
+    if (g_current.load(std::memory_order_acquire)) std::raise(SIGTRAP);
+    g_current.store(this, std::memory_order_release);
     WriteProtocolLine("[START]", m_name);
 }
 
 TestScope::~TestScope()
 {
     WriteProtocolLine("[END]", {});
-    g_current = nullptr;
+    g_current.store(nullptr, std::memory_order_release);
 }
 
 void TestScope::Info(const Kernel::String& text) const { WriteProtocolLine("[INFO]", text); }
@@ -51,9 +54,9 @@ void TestScope::Command(const Kernel::String& name, const Kernel::String& detail
 void TestScope::Fail(const Kernel::String& text) const
 {
     WriteProtocolLine("[FAIL]", text);
-    g_anyFailed = true;
+    g_anyFailed.store(true, std::memory_order_release);
 }
 
-TestScope* TestScope::Current() { return g_current; }
+TestScope* TestScope::Current() { return g_current.load(std::memory_order_acquire); }
 
-bool TestScope::AnyFailed() { return g_anyFailed; }
+bool TestScope::AnyFailed() { return g_anyFailed.load(std::memory_order_acquire); }
