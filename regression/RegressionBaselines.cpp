@@ -1,0 +1,102 @@
+// A unit's companion files: finding, loading and creating its baseline, its metadata, removing old images.
+#include <string_view>
+
+#include "platform/engine/DocumentController.h"
+#include "platform/engine/PersonaController.h"
+#include "platform/engine/RegressionBaseline.h"
+#include "platform/engine/RegressionMetadata.h"
+#include "platform/kernel/FileSystem.h"
+#include "regression/Regression.h"
+#include "regression/TestScope.h"
+
+using Kernel::Counted;
+using Kernel::String;
+
+String Regression::FindBaselinePath() const
+{
+    const String plain = m_unitPath + "_baseline";
+    if (m_hardware) {
+        const String hardware = plain + "_hw";
+        if (Kernel::FileSystem::IsFile(hardware)) return hardware;
+    }
+    if (Kernel::FileSystem::IsFile(plain)) return plain;
+    return {};
+}
+
+bool Regression::LoadBaseline(const String& path)
+{
+    TestScope test("Load baseline");
+    m_baseline = Counted<RegressionBaselineFileStoreItem>(new RegressionBaselineFileStoreItem());
+    m_baseline->Load(path);
+    const Counted<RegressionBaseline>& baseline = m_baseline->GetBaseline();
+    if (!baseline) {
+        test.Fail({});
+        return false;
+    }
+    // From here on the baseline's own setting holds, whatever the command line said.
+    PersonaController::GetInstance()->m_perfectClipping = baseline->GetPerfectClipping();
+    return true;
+}
+
+bool Regression::CreateBaseline(bool withPostRedo)
+{
+    TestScope test("Create baseline");
+    // A fresh copy of the saved unit, untouched by the tests run so far.
+    Counted<DocumentController> copy = LoadUnitDocument(m_reloadPath);
+    if (!copy) {
+        test.Fail({});
+        return false;
+    }
+    Counted<RegressionBaselineFileStoreItem> item(new RegressionBaselineFileStoreItem());
+    item->SetBaseline(RegressionBaseline::Create(copy, withPostRedo));
+    String path = m_unitPath + "_baseline";
+    if (m_hardware) path += "_hw";
+    copy->PrepareForRemoval();
+    PersonaController::GetInstance()->RemoveDocumentController(copy);
+    const bool saved = item->Save(path);
+    if (saved) test.Info("Done");
+    else test.Fail({});
+    return saved;
+}
+
+// Removes the PNG files whose names extend the unit's file name, in the unit's
+// own folder only. An empty unit path, or one naming a folder, removes nothing.
+void Regression::DeleteImages() const
+{
+    std::string_view unit = m_unitPath.view();
+    unit = unit.substr(0, unit.find('\0'));
+    const std::size_t slash = unit.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? unit : unit.substr(slash + 1);
+    if (name.empty()) return;
+    String folder(".");
+    if (slash == 0) folder = "/";
+    else if (slash != std::string_view::npos) folder = String(unit.substr(0, slash));
+
+    const Counted<Kernel::FileEnumerator> entries = Kernel::FileEnumerator::Create(folder, true);
+    if (!entries) return;
+    for (const Kernel::FileEnumerator::Entry& entry : entries->Entries()) {
+        const std::string_view entryName = entry.name.view();
+        if (entry.type == Kernel::FileEnumerator::File && entryName.size() > name.size() && entryName.starts_with(name) &&
+            entryName.ends_with(".png"))
+            Kernel::FileSystem::Delete(entry.path);
+    }
+}
+
+void Regression::LoadMetadata(const String& path)
+{
+    m_metadata = Counted<RegressionMetadataFileStoreItem>(new RegressionMetadataFileStoreItem());
+    // A missing file is the normal first run: start empty without a trace.
+    if (Kernel::FileSystem::IsFile(path)) m_metadata->Load(path);
+    if (!m_metadata->GetMetadata()) m_metadata->SetMetadata(Counted<RegressionMetadata>(new RegressionMetadata()));
+}
+
+bool Regression::SaveMetadata(const String& path)
+{
+    TestScope test("Save metadata");
+    if (m_metadata->Save(path)) {
+        test.Info("Done");
+        return true;
+    }
+    test.Fail({});
+    return false;
+}

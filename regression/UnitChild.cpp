@@ -1,0 +1,156 @@
+// The unit child's stages: engine set-up, the unit's run, shut-down and the memory leak test.
+#include "regression/UnitChild.h"
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "platform/engine/AffineTool.h"
+#include "platform/engine/CommandCoverage.h"
+#include "platform/engine/FlattenCommand.h"
+#include "platform/engine/PersonaController.h"
+#include "platform/kernel/Assert.h"
+#include "platform/kernel/FileSystem.h"
+#include "platform/kernel/System.h"
+#include "platform/raster/Hardware.h"
+#include "platform/raster/ICCManager.h"
+#include "platform/raster/MemoryManager.h"
+#include "regression/Regression.h"
+#include "regression/TestScope.h"
+#include "regression/TextHelpers.h"
+
+using Kernel::Counted;
+using Kernel::String;
+
+namespace {
+
+// Loads an ICC profile file; null when it is missing or not a profile.
+Counted<Raster::ICCProfile> AddProfileFromDisk(const String& path)
+{
+    cmsHPROFILE handle = cmsOpenProfileFromFile(path.c_str(), "r");
+    if (!handle) return nullptr;
+    String name = Kernel::PathTraitsUnix::LastComponent(path);
+    if (const std::size_t dot = name.view().rfind('.'); dot != std::string::npos && dot > 0)
+        name = String(name.view().substr(0, dot));
+    return Counted<Raster::ICCProfile>(new Raster::ICCProfile(handle, name));
+}
+
+}  // namespace
+
+String ResourcesFolderOf(const String& executableDirectory)
+{
+    String folder = Kernel::PathTraitsUnix::RemoveLastComponent(executableDirectory);
+    AppendPathComponent(folder, "Resources", -1);
+    return folder;
+}
+
+String TemporaryBaseFolder(const char* tmpdir)
+{
+    // Without a value the data folder would land at the root of the file system.
+    return tmpdir && *tmpdir ? String(tmpdir) : String(P_tmpdir);
+}
+
+String DataFolderOf(const String& temporaryFolder)
+{
+    String folder = temporaryFolder;
+    AppendPathComponent(folder, kDataFolderComponent, -1);
+    return folder;
+}
+
+void NullSchedulingSink(Counted<Kernel::Schedulable>, Kernel::Schedulable::Action, int, int) {}
+
+void InitBackend(const Kernel::CommandLineArguments& arguments, const String& resourcesFolder,
+                 const String& temporaryFolder)
+{
+    // Made and dropped unused: set-up of the raster-tools and command libraries.
+    const Counted<RasterTools::AffineTool> affineTool(new RasterTools::AffineTool(nullptr));
+    const Counted<Commands::FlattenCommand> flatten(new Commands::FlattenCommand());
+
+    const int cpuCount = Kernel::System::GetCpuCount(true);
+    const std::uint64_t ramMegabytes = Kernel::System::GetRamCount() >> 20;
+    int ram = 0, cpus = 0;
+    bool perfect = false, hardware = false;
+    arguments.GetValue("ram", "ram", ram, int(std::clamp<std::uint64_t>(ramMegabytes, 1024, INT_MAX)));
+    arguments.GetValue("cpus", "cpus", cpus, cpuCount);
+    arguments.GetValue("perfect", "perfect", perfect, false);
+    arguments.GetValue("hardware", "hardware", hardware, false);
+
+    const String dataFolder = DataFolderOf(temporaryFolder);
+
+    class AssertTrap : public Kernel::AssertTrap {
+    public:
+        void OnAssert(const char* file, const char* expression, int line) override
+        {
+            WriteProtocolLine("", FormatText("[InitBackend] assert: %1:%2 (%3)", file, line, expression));
+        }
+    } trap;
+
+    Raster::Hardware<Raster::DefaultImplementation>::SetMultiGPUEnabled(false);
+    PersonaController* persona = PersonaController::GetInstance();
+    persona->InitPersona("Regression", ram, 8192, dataFolder, dataFolder, dataFolder, dataFolder, resourcesFolder, 1024,
+                         cpus, 96.0, true, true, false, true, true, false, false, false, false, hardware, nullptr,
+                         nullptr, true, false, false, true);
+    persona->SetPropertyCollectionManager(Counted<Kernel::UnsharedPropertyCollectionManager>(
+        new Kernel::UnsharedPropertyCollectionManager(persona->GetNotificationSink())));
+    CommonPropertyCollections::SetActiveTarget(3);
+    persona->LoadFontsAndPropertyCollections();
+    persona->InitialiseDefaultAssistantOptions(true);
+    persona->m_perfectClipping = perfect;
+    persona->SetSchedulingSink(NullSchedulingSink);
+
+    String profilePath = resourcesFolder;
+    AppendPathComponent(profilePath, "USWebCoatedSWOP.icc", -1);
+    if (!AddProfileFromDisk(profilePath)) {
+        const std::string message = "Error! Failed to load default CMYK profile: " + profilePath.str() + "\n";
+        std::fwrite(message.data(), 1, message.size(), stderr);
+        std::fflush(stderr);
+    }
+}
+
+bool RunRegressionUnit(const Kernel::CommandLineArguments& arguments)
+{
+    bool getcommands = false;
+    arguments.GetValue("getcommands", "getcommands", getcommands, false);
+    if (getcommands) {
+        for (const auto& [name, detail] : *CommandCoverage::Instance())
+            WriteProtocolLine("[COMMAND]", name + "|" + detail.view());
+        return true;
+    }
+    bool perfect = false, update = false, nodump = false, rendertimes = false, hardware = false, create = false;
+    arguments.GetValue("perfect", "perfect", perfect, false);  // read for order only: set-up applied it
+    arguments.GetValue("update", "update", update, false);
+    arguments.GetValue("nodump", "nodump", nodump, false);
+    arguments.GetValue("rendertimes", "rendertimes", rendertimes, false);
+    arguments.GetValue("hardware", "hardware", hardware, false);
+    arguments.GetValue("create", "create", create, false);
+    String file;
+    arguments.GetValue("file", "file", file, String());
+
+    Regression regression(file, update, create, nodump, rendertimes, hardware);
+    return regression.Run();
+}
+
+void ShutdownBackend() { PersonaController::GetInstance()->ShutdownPersona(); }
+
+bool RunMemoryLeakTest()
+{
+    TestScope test("Memory leak test");
+    Kernel::SharedClassProperties::SweepAll(false);
+    const Raster::MemoryManager* memory = Raster::MemoryManager::Instance();
+    if (const std::uint64_t planar = memory->GetPlanarUsage()) {
+        test.Fail(FormatText("%1 bytes of planar memory leaked", planar));
+        return false;
+    }
+    if (const std::uint64_t compressed = memory->GetCompressedUsage()) {
+        test.Fail(FormatText("%1 bytes of compressed memory leaked", compressed));
+        return false;
+    }
+    if (const std::uint64_t backstore = memory->GetBackstoreUsage()) {
+        test.Fail(FormatText("%1 bytes of backstore memory leaked", backstore));
+        return false;
+    }
+    return true;
+}
