@@ -106,6 +106,8 @@ public:
             const std::string rest = blank == std::string::npos ? "" : current.substr(blank + 1);
             if (directive == "program") {
                 Install(rest);
+            } else if (directive == "resources") {
+                InstallResources();
             } else if (directive == "file") {
                 std::string content;
                 while (i + 1 < lines.size() && lines[i + 1].rfind("  ", 0) == 0) content += lines[++i].substr(2) + "\n";
@@ -146,6 +148,14 @@ private:
         fs::create_directories(Program().parent_path());
         fs::copy_file(source, Program(), fs::copy_options::overwrite_existing);
         fs::permissions(Program(), fs::perms::owner_all, fs::perm_options::add);
+    }
+
+    // The built bundle's Resources folder beside the program, as in a real bundle.
+    void InstallResources()
+    {
+        const fs::path built = fs::path(VELMIRA_EXECUTABLE).parent_path().parent_path() / "Resources";
+        fs::copy(built, m_root / "Velmira.app/Contents/Resources",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
     RunResult Execute(const std::vector<std::string>& words)
