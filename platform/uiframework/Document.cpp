@@ -122,13 +122,11 @@ void DocumentView::setMirrorViewMode(const Kernel::StringT<Kernel::TEncUtf8>& cu
     record("setMirrorViewMode", {Journal::Text(customDesc0.view()), Journal::Text(customDesc1.view())});
 }
 
-NSRect DocumentView::firstRectForCharacterRange(NSRange range, NSRange* actualRange) const
+NSRect DocumentView::firstRectForCharacterRange(NSRange, NSRange* actualRange) const
 {
     if (actualRange) *actualRange = m_selectedRange;
-    if (range.length == 0 && range.location != m_selectedRange.location) return NSRect{};
-    NSRect inWindow = convertRect(m_firstRect, this);
     const NSWindow* w = window();
-    return w ? w->convertRectToScreen(inWindow) : inWindow;
+    return w ? w->convertRectToScreen(m_firstRect) : m_firstRect;
 }
 
 void DocumentView::keyDown(NSEvent* event)

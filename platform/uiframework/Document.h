@@ -79,9 +79,12 @@ public:
     void setSplitViewMode(const Kernel::StringT<Kernel::TEncUtf8>& customDesc0, const Kernel::StringT<Kernel::TEncUtf8>& customDesc1);
     void setMirrorViewMode(const Kernel::StringT<Kernel::TEncUtf8>& customDesc0, const Kernel::StringT<Kernel::TEncUtf8>& customDesc1);
 
-    // The text selection of the text being edited, and its first part on the screen.
+    // The text selection of the text being edited and the rectangle of its
+    // first part, in window coordinates.
     NSRange selectedRange() const { return m_selectedRange; }
-    void setSelectedRange(NSRange range, NSRect firstRectInView) { m_selectedRange = range; m_firstRect = firstRectInView; }
+    void setSelectedRange(NSRange range, NSRect firstRectInWindow) { m_selectedRange = range; m_firstRect = firstRectInWindow; }
+    // The selection's first rectangle on the screen (the caller asks for the
+    // selected range); `actualRange`, when given, gets the selected range.
     NSRect firstRectForCharacterRange(NSRange range, NSRange* actualRange) const;
 
     // Keys go to the active persona's shortcuts, right clicks to its context menu.

@@ -320,6 +320,15 @@ TEST_F(Host, AShownDocumentIsTheCurrentViewWithItsToolsAndHandles)
     view->revertToRememberTool();
     EXPECT_EQ(view->currentTool(), brush);
 
+    controller->getCurrentWindow()->setFrame(NSRect{{100, 200}, {640, 480}});
+    view->setSelectedRange(NSMakeRange(4, 5), NSRect{{10, 20}, {30, 12}});
+    NSRange actual;
+    const NSRect onScreen = view->firstRectForCharacterRange(view->selectedRange(), &actual);
+    EXPECT_EQ(actual, NSMakeRange(4, 5));
+    EXPECT_EQ(onScreen.origin.x, 110);
+    EXPECT_EQ(onScreen.origin.y, 220);
+    EXPECT_EQ(onScreen.size.height, 12);
+
     EXPECT_TRUE(view->isSingleViewMode());
     view->setSplitViewMode("", "");
     EXPECT_TRUE(view->isSplitViewMode());
