@@ -1,12 +1,14 @@
-// The setup of an unconverted PNG write run: its rectangle, flags and host sync, then the rows.
+// The setups of PNG write runs: rectangle, flags and host syncs, then the unconverted or converted rows.
 #pragma once
 
 #include <algorithm>
 
 #include "platform/kernel/Rect.h"
+#include "platform/raster/BitmapBase.h"
 #include "platform/raster/Cancel.h"
 #include "platform/raster/PNGBase.h"
 #include "rastercompare/OperationParams.h"
+#include "rastercompare/PNGRowsConverted.h"
 #include "rastercompare/PNGRowsUnconverted.h"
 #include "rastercompare/PNGWriteParams.h"
 
@@ -44,4 +46,24 @@ void PrepareRowsUnconverted(PNGWriteState& state, Raster::PNGRGBA8& png, const B
     if (Raster::IsCancelled(state.cancel)) return;
     WriteRowsUnconverted(source, png, state, state.rect.left, state.rect.top, state.rect.right, state.rect.bottom, 1,
                          mapping);
+}
+
+// The converted run whose state SelectRowWriter filled (rectangle not empty,
+// a colour transform): sets the ran flag, syncs the source's host copy and
+// the hardware transform's buffer, and runs the format's converted row
+// writer. The cancel flag is tested after each step.
+template <class B, class Transform>
+void PrepareRowsConverted(const B& source, Raster::PNGRGBA8& png, PNGWriteState& state, Transform mapping)
+{
+    if (state.ran) *state.ran = 1;
+    if (Raster::IsCancelled(state.cancel)) return;
+    source.SyncHostCache(nullptr, false, state.cancel);
+    if (Raster::IsCancelled(state.cancel)) return;
+    if (state.hardwareTransform) {
+        if (Raster::BitmapBase* buffer = state.hardwareTransform->GetBuffer())
+            buffer->SyncHostCache(nullptr, false, state.cancel);
+    }
+    if (Raster::IsCancelled(state.cancel)) return;
+    WriteRowsConverted(source, png, state, state.rect.left, state.rect.top, state.rect.right, state.rect.bottom, 1,
+                       mapping);
 }

@@ -1,8 +1,9 @@
-// Row-writer selection of colour-managed PNG writes; today every write takes the unconverted rows.
+// Row-writer selection of colour-managed PNG writes: converted rows through a cached transform, or unconverted ones.
 #include "rastercompare/PNGRowSelection.h"
 
 #include "platform/raster/Formats.h"
 #include "rastercompare/PNGPrepareRows.h"
+#include "rastercompare/TransformCache.h"
 
 template <class B, class Transform>
 void SelectRowWriter(PNGWriteState& state, Raster::PNGRGBA8& png, const B& source, PNGWriteParams& params,
@@ -13,8 +14,16 @@ void SelectRowWriter(PNGWriteState& state, Raster::PNGRGBA8& png, const B& sourc
     state.progress = params.progress;
     state.progressContext = params.progressContext;
     state.ran = &params.ran;
-    // The converted branch (a cached colour transform for two different
-    // profiles, then PrepareRowsConverted) joins here; without it the pixels
+    state.transform = GetCachedTransform<B>(*Raster::ICCManager::GetInstance(), params.sourceProfile,
+                                            params.destinationProfile, params.intent, params.blackPointCompensation);
+    if (state.transform && params.sourceProfile && params.destinationProfile &&
+        params.sourceProfile != params.destinationProfile) {
+        state.hardwareTransform = Raster::Convert::GetCachedHardwareTransform(state.transform);
+        if (state.rect.IsEmpty() || Raster::IsCancelled(state.cancel)) return;
+        PrepareRowsConverted(source, png, state, mapping);
+        return;
+    }
+    // One profile on both sides, a missing one, or no transform: the pixels
     // keep their values.
     OperationParams plain;
     plain.region = params.region;

@@ -9,54 +9,13 @@
 #include "platform/raster/Formats.h"
 #include "rastercompare/ConstPixelAccessor.h"
 #include "rastercompare/PNGPixelAccessor.h"
+#include "rastercompare/PNGRowLoop.h"
 #include "rastercompare/PNGRowRules.h"
 
 namespace {
 
 // Rows converted ahead at full resolution: a multiple of 32 that divides 256.
 constexpr int kBandRows = 16;
-
-// Converts PNG columns [from, to) of PNG row y into `row`, a buffer laid out
-// as a PNG row that starts at column `origin`: single pixels up to a multiple
-// of 32, whole aligned spans while they fit, single pixels for the rest.
-template <class B>
-struct SpanBuffers {
-    typename B::Span span;
-    PNGOutputSpan converted;
-};
-
-template <class B, class Accessor>
-void ConvertColumns(Accessor& in, SpanBuffers<B>& buffers, std::int32_t from, std::int32_t to, std::int32_t y,
-                    bool alpha, std::uint8_t* row, std::int32_t origin)
-{
-    using Rules = PNGUnconvertedRules<B>;
-    auto& [span, converted] = buffers;
-    std::uint8_t pixel[4];
-    in.MoveToPixel(from, y);
-    for (std::int32_t x = from; x < to;) {
-        if ((x & 31) == 0 && x <= to - 32) {
-            in.SpanRead(span);
-            PNGPixelAccessor::StoreSpan(row, alpha, x - origin, Rules::Span(span, converted));
-            x += 32;
-        } else {
-            Rules::Pixel(in, pixel);
-            PNGPixelAccessor::StorePixel(row, alpha, x - origin, pixel);
-            ++x;
-        }
-        if (x < to) in.AdvancePixel();
-    }
-}
-
-// What happens after PNG row y is handed over: the tile references go after
-// rows that are multiples of 256, progress is reported after multiples of 16.
-template <class Accessor>
-void FinishRow(Accessor& in, const PNGWriteState& state, std::int32_t y, std::int32_t y0, std::int32_t y1,
-               std::int32_t progress)
-{
-    if ((y & 255) == 0) in.Release();
-    if (progress && state.progress && (y & 15) == 0)
-        state.progress(state.progressContext, float(double(y - y0) / double(y1 - y0)));
-}
 
 }  // namespace
 
@@ -74,15 +33,16 @@ void WriteRowsUnconverted(const B& source, Raster::PNGRGBA8& png, const PNGWrite
     if (Raster::IsCancelled(state.cancel)) return;
     if (y1 <= y0) return;
     const bool alpha = out.hasAlpha;
-    SpanBuffers<B> buffers;
+    PNGUnconvertedRules<B> rules;
+    PNGSpanBuffers<B> buffers;
 
     if constexpr (ConstPixelAccessor<B, Transform>::kScaled) {
         for (std::int32_t y = y0; y < y1; ++y) {
             if (Raster::IsCancelled(state.cancel)) return;
             out.BeginRow(x0, y);
-            ConvertColumns(in, buffers, x0, x1, y, alpha, out.RowBytes(), 0);
+            ConvertPNGColumns(in, rules, buffers, x0, x1, y, alpha, out.RowBytes(), 0);
             out.column = x1;
-            FinishRow(in, state, y, y0, y1, progress);
+            FinishPNGRow(in, state, y, y0, y1, progress);
         }
     } else {
         const std::size_t pixelBytes = alpha ? 4 : 3, rowBytes = std::size_t(x1 - x0) * pixelBytes;
@@ -93,8 +53,8 @@ void WriteRowsUnconverted(const B& source, Raster::PNGRGBA8& png, const PNGWrite
             for (std::int32_t left = x0; left < x1;) {
                 const std::int32_t right = std::min(x1, (left / B::kTileWidth + 1) * B::kTileWidth);
                 for (std::int32_t y = top; y < bottom; ++y) {
-                    ConvertColumns(in, buffers, left, right, y, alpha, band.data() + std::size_t(y - top) * rowBytes,
-                                   x0);
+                    ConvertPNGColumns(in, rules, buffers, left, right, y, alpha,
+                                      band.data() + std::size_t(y - top) * rowBytes, x0);
                 }
                 left = right;
             }
@@ -104,7 +64,7 @@ void WriteRowsUnconverted(const B& source, Raster::PNGRGBA8& png, const PNGWrite
                 std::memcpy(out.RowBytes() + std::size_t(x0) * pixelBytes,
                             band.data() + std::size_t(y - top) * rowBytes, rowBytes);
                 out.column = x1;
-                FinishRow(in, state, y, y0, y1, progress);
+                FinishPNGRow(in, state, y, y0, y1, progress);
             }
             top = bottom;
         }

@@ -14,7 +14,7 @@
 struct PNGWriteParams : OperationParams {
     Kernel::Counted<Raster::ICCProfile> sourceProfile;       // the bitmap's colours; may be null
     Kernel::Counted<Raster::ICCProfile> destinationProfile;  // the PNG's colours; may be null
-    std::int32_t intent = 0;                                 // rendering intent
+    Raster::Intent intent = Raster::kIntentPerceptual;       // rendering intent
     std::uint8_t blackPointCompensation = 0;                 // 0 or 1
 };
 
@@ -25,5 +25,7 @@ struct PNGWriteState {
     void (*progress)(void* context, float fraction) = nullptr;
     void* progressContext = nullptr;
     std::uint8_t* ran = nullptr;  // the caller's ran flag, or null
-    void* transform = nullptr;    // colour transform of a converted run; null for unconverted rows
+    // Fetched for the colour transform of a converted run; null otherwise.
+    Kernel::Counted<Raster::Convert::HardwareTransform> hardwareTransform;
+    void* transform = nullptr;  // the cached colour transform, possibly null; owned by the cache
 };

@@ -1,0 +1,108 @@
+// The row loop of the colour-managed PNG row writers, instantiated for each format and mapping.
+#include "rastercompare/PNGRowsConverted.h"
+
+#include <type_traits>
+
+#include "platform/raster/Cancel.h"
+#include "platform/raster/Formats.h"
+#include "platform/raster/ICCManager.h"
+#include "rastercompare/ConstPixelAccessor.h"
+#include "rastercompare/PNGRowLoop.h"
+
+namespace {
+
+// Pixels of B through a colour transform to 8-bit RGBA: the source pixel
+// carries every channel unchanged (alpha at its own depth), the destination's
+// alpha byte is preset to the 8-bit source alpha.
+template <class B>
+class PNGConvertedRules {
+public:
+    using Sample = typename B::Sample;
+    static constexpr int kChannels = B::kChannels;
+
+    explicit PNGConvertedRules(void* transform) : m_transform(transform) {}
+
+    template <class Accessor>
+    void Pixel(const Accessor& in, std::uint8_t out[4])
+    {
+        Sample source[kChannels];
+        for (int c = 0; c < kChannels; ++c) source[c] = *in.Pointer(c);
+        out[3] = AlphaTo8(source[kChannels - 1]);
+        Raster::ICCManager::GetInstance()->DoTransform(m_transform, source, out, 1);
+    }
+
+    const PNGOutputSpan& Span(const typename B::Span& in, PNGOutputSpan& out)
+    {
+        if constexpr (std::is_floating_point_v<Sample>) {
+            for (int i = 0; i < 32; ++i) out.Channel(3)[i] = AlphaFloatTo8(in.Channel(kChannels - 1)[i]);
+        } else if constexpr (sizeof(Sample) == 2) {
+            ConvertAlphaSpan16To8(in, out);
+        } else {
+            ConvertAlphaSpan8To8(in, out);
+        }
+        for (int i = 0; i < 32; ++i)
+            for (int c = 0; c < kChannels; ++c) m_source[i * kChannels + c] = in.Channel(c)[i];
+        for (int i = 0; i < 32; ++i)
+            for (int c = 0; c < 4; ++c) m_destination[i * 4 + c] = out.Channel(c)[i];
+        Raster::ICCManager::GetInstance()->DoTransform(m_transform, m_source, m_destination, 32);
+        for (int i = 0; i < 32; ++i)
+            for (int c = 0; c < 4; ++c) out.Channel(c)[i] = m_destination[i * 4 + c];
+        return out;
+    }
+
+private:
+    static std::uint8_t AlphaTo8(Sample a)
+    {
+        if constexpr (std::is_floating_point_v<Sample>)
+            return AlphaFloatTo8(a);
+        else if constexpr (sizeof(Sample) == 2)
+            return Scale16To8(a);
+        else
+            return a;
+    }
+
+    void* const m_transform;
+    Sample m_source[32 * kChannels] = {};
+    std::uint8_t m_destination[32 * 4] = {};
+};
+
+}  // namespace
+
+template <class B, class Transform>
+void WriteRowsConverted(const B& source, Raster::PNGRGBA8& png, const PNGWriteState& state, std::int32_t x0,
+                        std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t progress, Transform mapping)
+{
+    PNGPixelAccessor out(png);
+    ConstPixelAccessor<B, Transform> in(source, mapping);
+    if (Raster::IsCancelled(state.cancel)) return;
+    if (y1 <= y0) return;
+    PNGConvertedRules<B> rules(state.transform);
+    PNGSpanBuffers<B> buffers;
+    for (std::int32_t y = y0;; ++y) {
+        out.BeginRow(x0, y);
+        ConvertPNGColumns(in, rules, buffers, x0, x1, y, out.hasAlpha, out.RowBytes(), 0);
+        out.column = x1;
+        FinishPNGRow(in, state, y, y0, y1, progress);
+        if (y + 1 == y1) break;
+        // A cancel stops before the next row; the rows already filled stay handed over.
+        if (Raster::IsCancelled(state.cancel)) return;
+    }
+    in.Release();
+}
+
+#define VELMIRA_CONVERTED_ROWS(B)                                                                            \
+    template void WriteRowsConverted<B, Raster::IdentityTransform>(                                          \
+        const B&, Raster::PNGRGBA8&, const PNGWriteState&, std::int32_t, std::int32_t, std::int32_t,         \
+        std::int32_t, std::int32_t, Raster::IdentityTransform);                                              \
+    template void WriteRowsConverted<B, Raster::ScaledTransform>(                                            \
+        const B&, Raster::PNGRGBA8&, const PNGWriteState&, std::int32_t, std::int32_t, std::int32_t,         \
+        std::int32_t, std::int32_t, Raster::ScaledTransform);
+
+VELMIRA_CONVERTED_ROWS(Raster::BitmapRGBA8)
+VELMIRA_CONVERTED_ROWS(Raster::BitmapRGBA16)
+VELMIRA_CONVERTED_ROWS(Raster::BitmapRGBAF)
+VELMIRA_CONVERTED_ROWS(Raster::BitmapGrey8)
+VELMIRA_CONVERTED_ROWS(Raster::BitmapGrey16)
+VELMIRA_CONVERTED_ROWS(Raster::BitmapCMYK8)
+VELMIRA_CONVERTED_ROWS(Raster::BitmapLab16)
+#undef VELMIRA_CONVERTED_ROWS
