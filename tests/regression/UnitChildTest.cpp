@@ -1,0 +1,331 @@
+// The unit child's set-up values, image clean-up, baseline choice, metadata save, assertion handling and leak test.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/PersonaController.h"
+#include "platform/kernel/Assert.h"
+#include "platform/kernel/CommandLineArguments.h"
+#include "platform/kernel/FileSystem.h"
+#include "platform/kernel/System.h"
+#include "platform/raster/Formats.h"
+#include "regression/Regression.h"
+#include "regression/TestScope.h"
+#include "regression/UnitChild.h"
+#include "regression/testing/RegressionTesting.h"
+
+namespace fs = std::filesystem;
+using Kernel::String;
+
+namespace {
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A private folder removed afterwards.
+class Folder {
+public:
+    Folder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "velmira-unit-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        m_path = fs::canonical(pattern);
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+struct ChildResult {
+    int status = -1;
+    std::string out;
+};
+
+// Runs `body` in a forked process with standard output in a file, so that the
+// protocol's failure flag and the engine's singleton of this process stay as
+// they were (no test of this program sets the flag in its own process).
+ChildResult RunForked(const std::function<int()>& body)
+{
+    Folder folder;
+    const fs::path out = folder.Path() / "stdout";
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0) ::_exit(126);
+        ::dup2(fd, 1);
+        const int code = body();
+        std::fflush(stdout);
+        ::_exit(code);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadAll(out)};
+}
+
+Kernel::CommandLineArguments Arguments(std::vector<const char*> words)
+{
+    words.insert(words.begin(), "Velmira");
+    return Kernel::CommandLineArguments(int(words.size()), words.data());
+}
+
+// The built bundle's Resources, which holds the CMYK profile.
+String BundleResources()
+{
+    return ResourcesFolderOf(Kernel::PathTraitsUnix::RemoveLastComponent(VELMIRA_EXECUTABLE));
+}
+
+const char kUnit[] =
+    "velmira-unit 1\n"
+    "format 0\n"
+    "spread 16 16 #ffffffff\n"
+    "history rect 0 2 2 4 4 #ff0000ff\n";
+
+TEST(UnitChildFolders, ResourcesTemporaryAndDataFolders)
+{
+    EXPECT_EQ(ResourcesFolderOf("/opt/Velmira.app/Contents/MacOS"), "/opt/Velmira.app/Contents/Resources");
+    EXPECT_EQ(TemporaryBaseFolder("/var/tmp/run"), "/var/tmp/run");
+    EXPECT_EQ(TemporaryBaseFolder(nullptr), "/tmp");  // unset
+    EXPECT_EQ(TemporaryBaseFolder(""), "/tmp");
+
+    EXPECT_TRUE(std::regex_match(kDataFolderComponent, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
+    const std::string data = std::string("/var/tmp/run/") + kDataFolderComponent;
+    EXPECT_EQ(DataFolderOf("/var/tmp/run"), data);
+    EXPECT_EQ(DataFolderOf("/var/tmp/run/"), data);
+}
+
+TEST(UnitChildSetUp, InitBackendHandsTheOptionsAndFoldersToTheEngine)
+{
+    const ChildResult given = RunForked([] {
+        testing::internal::CaptureStderr();
+        InitBackend(Arguments({"-ram", "512", "-cpus", "3", "-perfect", "-hardware", "regressionunit"}), "/nowhere/Resources",
+                    "/var/tmp/run");
+        const std::string err = testing::internal::GetCapturedStderr();
+        const PersonaController* persona = PersonaController::GetInstance();
+        const PersonaController::Startup& startup = persona->GetStartup();
+        const String data = DataFolderOf("/var/tmp/run");
+        const bool ok = startup.name == "Regression" && startup.memoryMegabytes == 512 && startup.cpuCount == 3 &&
+                        startup.hardware && startup.resourcesFolder == "/nowhere/Resources" &&
+                        startup.dataFolders == std::vector<String>(4, data) && persona->m_perfectClipping == 1 &&
+                        err == "Error! Failed to load default CMYK profile: /nowhere/Resources/USWebCoatedSWOP.icc\n";
+        if (!ok) std::printf("%s", err.c_str());
+        ShutdownBackend();
+        return ok ? 0 : 1;
+    });
+    EXPECT_EQ(given.status, 0) << given.out;
+
+    const ChildResult defaults = RunForked([] {
+        // The CMYK profile loads: nothing on standard error.
+        testing::internal::CaptureStderr();
+        InitBackend(Arguments({"regressionunit"}), BundleResources(), "/var/tmp/run");
+        const std::string err = testing::internal::GetCapturedStderr();
+        const PersonaController::Startup& startup = PersonaController::GetInstance()->GetStartup();
+        const int ram = int(std::max<std::uint64_t>(Kernel::System::GetRamCount() >> 20, 1024));
+        const bool ok = startup.memoryMegabytes == ram && startup.cpuCount == Kernel::System::GetCpuCount(true) &&
+                        !startup.hardware && PersonaController::GetInstance()->m_perfectClipping == 0 && err.empty();
+        if (!ok) std::printf("%s", err.c_str());
+        ShutdownBackend();
+        return ok ? 0 : 1;
+    });
+    EXPECT_EQ(defaults.status, 0) << defaults.out;
+}
+
+TEST(UnitChildLeakTest, ReportsTheFirstNonZeroUsage)
+{
+    const ChildResult leaked = RunForked([] {
+        auto bitmap = Raster::BitmapGrey8::Create(256, 256);
+        bitmap->Plane<0>().FindOrCreateTile(0, 0)->GetMutableBuffer();
+        return RunMemoryLeakTest() ? 0 : 1;
+    });
+    EXPECT_EQ(leaked.status, 1);
+    EXPECT_EQ(leaked.out, "[START]Memory leak test\n[FAIL]65536 bytes of planar memory leaked\n[END]\n");
+
+    const ChildResult clean = RunForked([] {
+        {
+            auto bitmap = Raster::BitmapGrey8::Create(256, 256);
+            bitmap->Plane<0>().FindOrCreateTile(0, 0)->GetMutableBuffer();
+        }
+        return RunMemoryLeakTest() ? 0 : 1;
+    });
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out, "[START]Memory leak test\n[END]\n");
+}
+
+TEST(UnitChildImages, DeleteImagesRemovesOnlyTheUnitsPNGFilesInItsFolder)
+{
+    // Relative to the folder; true: removed by the clean-up of unit shapes/star.tsvelm.
+    const std::vector<std::pair<std::string, bool>> files = {
+        {"shapes/star.tsvelm.failure.png", true},
+        {"shapes/star.tsvelm.snapshot-2.difference.png", true},
+        {"shapes/star.tsvelm-old.png", true},
+        {"shapes/star.tsvelm.FAILURE.PNG", false},
+        {"shapes/star.png", false},
+        {"shapes/star.tsvelm", false},
+        {"shapes/star.tsvelm_baseline", false},
+        {"shapes/other.tsvelm.failure.png", false},
+        {"shapes/deeper/star.tsvelm.failure.png", false},
+        {"star.tsvelm.failure.png", false},
+        {"shapes2/star.tsvelm.failure.png", false},
+    };
+    // The unit path as given, and the folder it is given from.
+    const std::vector<std::pair<std::string, std::string>> units = {
+        {"ABS/shapes/star.tsvelm", ""},
+        {"shapes/star.tsvelm", ""},
+        {"star.tsvelm", "shapes"},
+        {"./star.tsvelm", "shapes"},
+    };
+    for (const auto& [unit, from] : units) {
+        Folder folder;
+        for (const auto& [name, removed] : files) WriteAll(folder.Path() / name, "x");
+        fs::create_directories(folder.Path() / "shapes/star.tsvelm.folder.png");
+        std::string path = unit;
+        if (path.rfind("ABS/", 0) == 0) path = (folder.Path() / path.substr(4)).string();
+        const ChildResult result = RunForked([&, path = path, from = from] {
+            if (::chdir((folder.Path() / from).c_str()) != 0) return 2;
+            RegressionTestAccess::DeleteImages(Regression(path.c_str(), false, false, false, false, false));
+            return 0;
+        });
+        ASSERT_EQ(result.status, 0);
+        for (const auto& [name, removed] : files)
+            EXPECT_EQ(fs::exists(folder.Path() / name), !removed) << "unit " << unit << ", file " << name;
+        EXPECT_TRUE(fs::is_directory(folder.Path() / "shapes/star.tsvelm.folder.png")) << unit;
+    }
+
+    // An empty unit path, or one that names a folder, removes nothing.
+    for (const std::string unit : {"", "shapes/"}) {
+        Folder folder;
+        for (const auto& [name, removed] : files) WriteAll(folder.Path() / name, "x");
+        WriteAll(folder.Path() / "a.png", "x");
+        const ChildResult result = RunForked([&] {
+            if (::chdir(folder.Path().c_str()) != 0) return 2;
+            RegressionTestAccess::DeleteImages(Regression(unit.c_str(), false, false, false, false, false));
+            return 0;
+        });
+        ASSERT_EQ(result.status, 0);
+        EXPECT_TRUE(fs::exists(folder.Path() / "a.png")) << "unit '" << unit << "'";
+        for (const auto& [name, removed] : files) EXPECT_TRUE(fs::exists(folder.Path() / name)) << unit << " " << name;
+    }
+}
+
+TEST(UnitChildBaselines, TheHardwareBaselineIsPreferredAndThePlainOneIsTheFallback)
+{
+    struct Case {
+        bool plain, hardwareFile, hardwareFlag;
+        const char* expected;  // suffix of the unit path, or null for none
+    };
+    const Case cases[] = {
+        {false, false, false, nullptr}, {false, false, true, nullptr},        {true, false, false, "_baseline"},
+        {true, false, true, "_baseline"}, {false, true, false, nullptr},      {false, true, true, "_baseline_hw"},
+        {true, true, false, "_baseline"}, {true, true, true, "_baseline_hw"},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        const std::string unit = (folder.Path() / "u.tsvelm").string();
+        if (c.plain) WriteAll(unit + "_baseline", "x");
+        if (c.hardwareFile) WriteAll(unit + "_baseline_hw", "x");
+        fs::create_directories(unit + "_baseline.metadata");  // a folder is no baseline of any kind
+        const Regression regression(unit.c_str(), false, false, false, false, c.hardwareFlag);
+        EXPECT_EQ(RegressionTestAccess::FindBaselinePath(regression), c.expected ? unit + c.expected : "")
+            << c.plain << c.hardwareFile << c.hardwareFlag;
+    }
+}
+
+// Runs the whole sequence in a forked child, as the unit child does.
+ChildResult RunSequence(const std::string& unit, bool create, bool metadataChanged)
+{
+    return RunForked([&] {
+        InitBackend(Arguments({"regressionunit"}), BundleResources(), "/var/tmp/run");
+        bool passed = false;
+        {
+            Regression regression(unit.c_str(), false, create, false, false, false);
+            if (metadataChanged) RegressionTestAccess::SetMetadataChanged(regression);
+            passed = regression.Run();
+        }
+        ShutdownBackend();
+        return passed ? 0 : 1;
+    });
+}
+
+TEST(UnitChildMetadata, ChangedMetadataIsSavedAtTheEndOfAPassingRun)
+{
+    Folder folder;
+    const std::string unit = (folder.Path() / "u.tsvelm").string();
+    const std::string metadata = unit + "_baseline.metadata";
+    WriteAll(unit, kUnit);
+    ASSERT_EQ(RunSequence(unit, true, false).status, 0);
+    EXPECT_FALSE(fs::exists(metadata));  // nothing changed: nothing saved
+
+    // Loaded and saved back.
+    WriteAll(metadata, "render performance\t37\nrender performance\t40\n");
+    ChildResult run = RunSequence(unit, false, true);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("[START]Post-teardown save test\n[END]\n[START]Save metadata\n[INFO]Done\n[END]\n[START]Close document\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(ReadAll(metadata), "render performance\t37\nrender performance\t40\n");
+
+    // Unreadable metadata is no failure: the run starts from empty metadata.
+    WriteAll(metadata, "no tab on this line\n");
+    run = RunSequence(unit, false, true);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadAll(metadata), "");
+
+    // A save that cannot be made fails "Save metadata" and the unit.
+    fs::remove(metadata);
+    fs::create_directories(metadata);
+    run = RunSequence(unit, false, true);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("[START]Save metadata\n[FAIL]\n[END]\n"), std::string::npos) << run.out;
+}
+
+TEST(UnitChildAssertions, AnAssertionFailsTheOpenTestOrIsAPlainLineWithoutLineFeeds)
+{
+    const ChildResult result = RunForked([] {
+        bool failedBefore = false;
+        {
+            const Regression regression("", false, false, false, false, false);
+            Kernel::AssertionFailed("Stroke.cpp", "x\n[FAIL]forged", 12);
+            failedBefore = TestScope::AnyFailed();
+            TestScope test("Macro test");
+            // From another thread, as a queued command's assertion arrives.
+            std::thread([] { Kernel::AssertionFailed("Worker.cpp", "y > 0", 7); }).join();
+        }
+        // Without the object the kernel's own handling applies: no line.
+        Kernel::AssertionFailed("After.cpp", "z", 1);
+        return !failedBefore && TestScope::AnyFailed() ? 0 : 1;
+    });
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Assert: Stroke.cpp:12 (x [FAIL]forged)\n[START]Macro test\n[FAIL]Assert: Worker.cpp:7 (y > 0)\n[END]\n");
+}
+
+}  // namespace
