@@ -1,8 +1,6 @@
 // The unit child's stages: engine set-up, the unit's run, shut-down and the memory leak test.
 #include "regression/UnitChild.h"
 
-#include <lcms2.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -24,21 +22,6 @@
 
 using Kernel::Counted;
 using Kernel::String;
-
-namespace {
-
-// Loads an ICC profile file; null when it is missing or not a profile.
-Counted<Raster::ICCProfile> AddProfileFromDisk(const String& path)
-{
-    cmsHPROFILE handle = cmsOpenProfileFromFile(path.c_str(), "r");
-    if (!handle) return nullptr;
-    String name = Kernel::PathTraitsUnix::LastComponent(path);
-    if (const std::size_t dot = name.view().rfind('.'); dot != std::string::npos && dot > 0)
-        name = String(name.view().substr(0, dot));
-    return Counted<Raster::ICCProfile>(new Raster::ICCProfile(handle, name));
-}
-
-}  // namespace
 
 String ResourcesFolderOf(const String& executableDirectory)
 {
@@ -103,7 +86,7 @@ void InitBackend(const Kernel::CommandLineArguments& arguments, const String& re
 
     String profilePath = resourcesFolder;
     AppendPathComponent(profilePath, "USWebCoatedSWOP.icc", -1);
-    if (!AddProfileFromDisk(profilePath)) {
+    if (!Raster::ICCManager::GetInstance()->AddProfileFromDisk(profilePath, true)) {
         const std::string message = "Error! Failed to load default CMYK profile: " + profilePath.str() + "\n";
         std::fwrite(message.data(), 1, message.size(), stderr);
         std::fflush(stderr);
