@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,8 +119,13 @@ public:
                 fs::remove(m_root / Unescape(Expand(rest)));
             } else if (directive == "env") {
                 const std::size_t equals = rest.find('=');
-                if (equals == std::string::npos) m_environment.erase(rest);
-                else m_environment[rest.substr(0, equals)] = Unescape(Expand(rest.substr(equals + 1)));
+                if (equals == std::string::npos) {
+                    m_environment.erase(rest);
+                    m_removed.insert(rest);
+                } else {
+                    m_environment[rest.substr(0, equals)] = Unescape(Expand(rest.substr(equals + 1)));
+                    m_removed.erase(rest.substr(0, equals));
+                }
             } else if (directive == "stdin") {
                 m_stdin = Unescape(rest);
             } else if (directive == "run") {
@@ -170,7 +176,8 @@ private:
         std::vector<std::string> environmentTexts;
         for (char** entry = environ; *entry; ++entry) {
             const std::string text = *entry;
-            if (!m_environment.count(text.substr(0, text.find('='))) && text.rfind("HOME=", 0) && text.rfind("PWD=", 0))
+            const std::string name = text.substr(0, text.find('='));
+            if (!m_environment.count(name) && !m_removed.count(name) && text.rfind("HOME=", 0) && text.rfind("PWD=", 0))
                 environmentTexts.push_back(text);
         }
         for (const auto& [name, value] : m_environment) environmentTexts.push_back(name + "=" + value);
@@ -236,6 +243,7 @@ private:
 
     fs::path m_root;
     std::map<std::string, std::string> m_environment;
+    std::set<std::string> m_removed;  // inherited variables that `env NAME` took away
     std::string m_stdin;
 };
 
