@@ -1,12 +1,10 @@
-// The row loop of the colour-managed PNG row writers, instantiated for each format and mapping.
+// The colour-managed PNG row writers: the conversion rules of every format, instantiated for each mapping.
 #include "rastercompare/PNGRowsConverted.h"
 
 #include <type_traits>
 
-#include "platform/raster/Cancel.h"
 #include "platform/raster/Formats.h"
 #include "platform/raster/ICCManager.h"
-#include "rastercompare/ConstPixelAccessor.h"
 #include "rastercompare/PNGRowLoop.h"
 
 namespace {
@@ -31,17 +29,12 @@ public:
         Raster::ICCManager::GetInstance()->DoTransform(m_transform, source, out, 1);
     }
 
+    // Interleaved into planes: the span as 32 engine pixels, out's alpha plane
+    // first, the colour planes from the engine.
     const PNGOutputSpan& Span(const typename B::Span& in, PNGOutputSpan& out)
     {
-        if constexpr (std::is_floating_point_v<Sample>) {
-            for (int i = 0; i < 32; ++i) out.Channel(3)[i] = AlphaFloatTo8(in.Channel(kChannels - 1)[i]);
-        } else if constexpr (sizeof(Sample) == 2) {
-            ConvertAlphaSpan16To8(in, out);
-        } else {
-            ConvertAlphaSpan8To8(in, out);
-        }
-        for (int i = 0; i < 32; ++i)
-            for (int c = 0; c < kChannels; ++c) m_source[i * kChannels + c] = in.Channel(c)[i];
+        ConvertAlpha(in, out);
+        Interleave(in);
         for (int i = 0; i < 32; ++i)
             for (int c = 0; c < 4; ++c) m_destination[i * 4 + c] = out.Channel(c)[i];
         Raster::ICCManager::GetInstance()->DoTransform(m_transform, m_source, m_destination, 32);
@@ -50,7 +43,34 @@ public:
         return out;
     }
 
+    // The same 32 pixels written straight into a row of 8-bit RGBA pixels:
+    // the bytes the planes would hold, without the round trip through them.
+    void SpanIntoRGBA(const typename B::Span& in, PNGOutputSpan& scratch, std::uint8_t* rgba)
+    {
+        ConvertAlpha(in, scratch);
+        for (int i = 0; i < 32; ++i) rgba[i * 4 + 3] = scratch.Channel(3)[i];
+        Interleave(in);
+        Raster::ICCManager::GetInstance()->DoTransform(m_transform, m_source, rgba, 32);
+    }
+
 private:
+    static void ConvertAlpha(const typename B::Span& in, PNGOutputSpan& out)
+    {
+        if constexpr (std::is_floating_point_v<Sample>) {
+            for (int i = 0; i < 32; ++i) out.Channel(3)[i] = AlphaFloatTo8(in.Channel(kChannels - 1)[i]);
+        } else if constexpr (sizeof(Sample) == 2) {
+            ConvertAlphaSpan16To8(in, out);
+        } else {
+            ConvertAlphaSpan8To8(in, out);
+        }
+    }
+
+    void Interleave(const typename B::Span& in)
+    {
+        for (int i = 0; i < 32; ++i)
+            for (int c = 0; c < kChannels; ++c) m_source[i * kChannels + c] = in.Channel(c)[i];
+    }
+
     static std::uint8_t AlphaTo8(Sample a)
     {
         if constexpr (std::is_floating_point_v<Sample>)
@@ -72,22 +92,8 @@ template <class B, class Transform>
 void WriteRowsConverted(const B& source, Raster::PNGRGBA8& png, const PNGWriteState& state, std::int32_t x0,
                         std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t progress, Transform mapping)
 {
-    PNGPixelAccessor out(png);
-    ConstPixelAccessor<B, Transform> in(source, mapping);
-    if (Raster::IsCancelled(state.cancel)) return;
-    if (y1 <= y0) return;
     PNGConvertedRules<B> rules(state.transform);
-    PNGSpanBuffers<B> buffers;
-    for (std::int32_t y = y0;; ++y) {
-        out.BeginRow(x0, y);
-        ConvertPNGColumns(in, rules, buffers, x0, x1, y, out.hasAlpha, out.RowBytes(), 0);
-        out.column = x1;
-        FinishPNGRow(in, state, y, y0, y1, progress);
-        if (y + 1 == y1) break;
-        // A cancel stops before the next row; the rows already filled stay handed over.
-        if (Raster::IsCancelled(state.cancel)) return;
-    }
-    in.Release();
+    WritePNGRows(source, png, state, x0, y0, x1, y1, progress, mapping, rules);
 }
 
 #define VELMIRA_CONVERTED_ROWS(B)                                                                            \
