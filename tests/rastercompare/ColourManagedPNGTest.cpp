@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/kernel/testing/TraceCapture.h"
@@ -41,26 +42,7 @@ ExportOptions WithAlpha(bool alpha)
     return options;
 }
 
-// The profile a format's pixels are converted from, and the engine type of
-// its pixels, written independently of the code under test.
-template <class B>
-Profile SourceProfileFor()
-{
-    if constexpr (std::is_same_v<B, BitmapGrey8> || std::is_same_v<B, BitmapGrey16>) {
-        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
-        Profile grey = Kernel::MakeCounted<ICCProfile>(cmsCreateGrayProfile(cmsD50_xyY(), gamma),
-                                                       Kernel::String("Test Grey"));
-        cmsFreeToneCurve(gamma);
-        return grey;
-    } else if constexpr (std::is_same_v<B, BitmapCMYK8>) {
-        return Raster::testing::MakeCMYKProfile();
-    } else if constexpr (std::is_same_v<B, BitmapLab16>) {
-        return Kernel::MakeCounted<ICCProfile>(cmsCreateLab4Profile(cmsD50_xyY()), Kernel::String("Test Lab"));
-    } else {
-        return Raster::testing::MakeWideRGBProfile();
-    }
-}
-
+// The engine type of a format's pixels, written independently of the code under test.
 template <class B>
 cmsUInt32Number EngineType()
 {
@@ -198,14 +180,16 @@ TYPED_TEST(ColourManagedFormatTest, RowsEqualTheEngineOnTheSamePixels)
     using B = TypeParam;
     TemporaryFolder folder;
     auto bitmap = RandomBitmap<B>(130, 5, 7);
-    Profile source = SourceProfileFor<B>(), destination = SRGB();
+    Profile source = Raster::testing::MakeSourceProfileFor<B>(), destination = SRGB();
     Kernel::RectT<int> region{5, 1, 100, 5};
     struct Case {
         Intent intent;
         bool compensation, alpha, region;
     };
-    for (const Case& c : {Case{kIntentPerceptual, false, true, true}, Case{kIntentRelativeColorimetric, true, false, true},
-                          Case{kIntentAbsoluteColorimetric, false, true, false}}) {
+    const Case cases[] = {{kIntentPerceptual, false, true, true},
+                          {kIntentRelativeColorimetric, true, false, true},
+                          {kIntentAbsoluteColorimetric, false, true, false}};
+    for (const Case& c : cases) {
         DirectTransform<B> direct(source, destination, c.intent, c.compensation);
         ASSERT_TRUE(direct);
         PNGWriteParams params;
@@ -232,7 +216,7 @@ TYPED_TEST(ColourManagedFormatTest, OneProfileOnBothSidesWritesUnconvertedRows)
     using B = TypeParam;
     TemporaryFolder folder;
     auto bitmap = RandomBitmap<B>(70, 3, 11);
-    Profile profile = SourceProfileFor<B>();
+    Profile profile = Raster::testing::MakeSourceProfileFor<B>();
     PNGWriteParams params;
     params.sourceProfile = params.destinationProfile = profile;
     const std::uint64_t calls = Raster::testing::CreateTransformCalls();
@@ -270,7 +254,7 @@ TYPED_TEST(ColourManagedFormatTest, AlphaIsTheSourceAlphaIn8Bits)
     Kernel::RectT<int> region{0, 0, 64, 2};
     PNGWriteParams params;
     params.region = &region;
-    params.sourceProfile = SourceProfileFor<B>();
+    params.sourceProfile = Raster::testing::MakeSourceProfileFor<B>();
     params.destinationProfile = SRGB();
     const DecodedPNG spans = Write(folder, bitmap, &params);
     ASSERT_TRUE(spans.ok);
@@ -301,7 +285,8 @@ TYPED_TEST(ColourManagedFormatTest, ScaleOneEqualsIdentity)
     TemporaryFolder folder;
     auto bitmap = RandomBitmap<B>(80, 4, 3);
     PNGWriteState state;
-    state.transform = GetCachedTransform<B>(Manager(), SourceProfileFor<B>(), SRGB(), kIntentPerceptual, 0);
+    state.transform =
+        GetCachedTransform<B>(Manager(), Raster::testing::MakeSourceProfileFor<B>(), SRGB(), kIntentPerceptual, 0);
     ASSERT_NE(state.transform, nullptr);
     std::vector<std::uint8_t> rows[2];
     for (int scaled = 0; scaled < 2; ++scaled) {
@@ -467,6 +452,34 @@ TEST(ColourManagedPNGTest, ReducedLevelsAreConvertedToo)
     EXPECT_EQ(WrongPixels(png, {0, 0, 64, 40}, true,
                           [&](int x, int y) { return direct(level->GetPixel(x / 4, y / 4)); }),
               0);
+}
+
+// Writers on several threads share one cached transform and get the rows
+// a single writer gets.
+TEST(ColourManagedPNGTest, ConcurrentWritersShareOneTransform)
+{
+    TemporaryFolder folder;
+    auto bitmap = RandomBitmap<BitmapCMYK8>(300, 40, 12);
+    const Profile source = Raster::testing::MakeCMYKProfile(), destination = SRGB();
+    auto write = [&](const std::string& name) {
+        PNGWriteParams params;
+        params.sourceProfile = source;
+        params.destinationProfile = destination;
+        params.intent = kIntentSaturation;
+        params.blackPointCompensation = 1;
+        PNGRGBA8 png(folder.File(name), 300, 40, ExportOptions());
+        WriteBitmapToPNG(png, *Any(bitmap), &params);
+    };
+    const std::uint64_t calls = Raster::testing::CreateTransformCalls();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(write, "thread" + std::to_string(t) + ".png");
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(Raster::testing::CreateTransformCalls(), calls + 1);
+    write("single.png");
+    const DecodedPNG single = DecodePNG(folder.File("single.png"));
+    ASSERT_TRUE(single.ok);
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(DecodePNG(folder.File("thread" + std::to_string(t) + ".png")).samples, single.samples) << t;
 }
 
 }  // namespace

@@ -25,25 +25,6 @@ using Profile = Kernel::Counted<ICCProfile>;
 ICCManager& Manager() { return *ICCManager::GetInstance(); }
 Profile SRGB() { return Manager().GetDefaultProfileForFormat(kFormatRGBA8); }
 
-// The source profile a format's pixels can be converted from.
-template <class B>
-Profile SourceProfileFor()
-{
-    if constexpr (std::is_same_v<B, BitmapGrey8> || std::is_same_v<B, BitmapGrey16>) {
-        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
-        Profile grey = Kernel::MakeCounted<ICCProfile>(cmsCreateGrayProfile(cmsD50_xyY(), gamma),
-                                                       Kernel::String("Test Grey"));
-        cmsFreeToneCurve(gamma);
-        return grey;
-    } else if constexpr (std::is_same_v<B, BitmapCMYK8>) {
-        return Raster::testing::MakeCMYKProfile();
-    } else if constexpr (std::is_same_v<B, BitmapLab16>) {
-        return Kernel::MakeCounted<ICCProfile>(cmsCreateLab4Profile(cmsD50_xyY()), Kernel::String("Test Lab"));
-    } else {
-        return Raster::testing::MakeWideRGBProfile();
-    }
-}
-
 // How many times `line` occurs in `text`.
 int Occurrences(const std::string& text, const std::string& line)
 {
@@ -61,7 +42,7 @@ TYPED_TEST_SUITE(TransformCacheFormatTest, Raster::testing::HandledBitmapTypes);
 TYPED_TEST(TransformCacheFormatTest, EachKeyIsCreatedOnce)
 {
     using B = TypeParam;
-    Profile source = SourceProfileFor<B>(), destination = SRGB();
+    Profile source = Raster::testing::MakeSourceProfileFor<B>(), destination = SRGB();
     const std::uint64_t calls = Raster::testing::CreateTransformCalls();
     const std::size_t entries = TransformCacheTesting::EntryCount();
 
@@ -162,8 +143,10 @@ TEST(TransformCacheTest, AFailedCreationIsTracedOnceAndCached)
     // handle cannot be read at all.
     Profile cmyk = Raster::testing::MakeCMYKProfile("Failing CMYK");
     Profile empty = Kernel::MakeCounted<ICCProfile>(nullptr, Kernel::String("No Engine"));
-    const std::string cmykLine = "Colour engine failed to create transform between Failing CMYK and sRGB IEC61966-2.1\r\n";
-    const std::string emptyLine = "Colour engine failed to create transform between No Engine and sRGB IEC61966-2.1\r\n";
+    const std::string cmykLine =
+        "Colour engine failed to create transform between Failing CMYK and sRGB IEC61966-2.1\r\n";
+    const std::string emptyLine =
+        "Colour engine failed to create transform between No Engine and sRGB IEC61966-2.1\r\n";
     const std::uint64_t calls = Raster::testing::CreateTransformCalls();
     {
         Kernel::testing::TraceCapture trace;

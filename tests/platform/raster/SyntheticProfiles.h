@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "platform/kernel/Counted.h"
+#include "platform/raster/Formats.h"
 #include "platform/raster/ICCManager.h"
 
 namespace Raster::testing {
@@ -88,6 +90,27 @@ inline bool SaveCMYKProfile(const std::string& path)
     const bool saved = cmsSaveProfileToFile(profile, path.c_str()) != 0;
     cmsCloseProfile(profile);
     return saved;
+}
+
+// A profile that pixels of bitmap type B can be converted from: a grey
+// profile of gamma 1.8, the synthetic CMYK profile, a D50 Lab profile, or the
+// wide-gamut RGB profile. A new object on every call.
+template <class B>
+Kernel::Counted<ICCProfile> MakeSourceProfileFor()
+{
+    if constexpr (std::is_same_v<B, BitmapGrey8> || std::is_same_v<B, BitmapGrey16>) {
+        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
+        auto grey = Kernel::MakeCounted<ICCProfile>(cmsCreateGrayProfile(cmsD50_xyY(), gamma),
+                                                    Kernel::String("Test Grey"));
+        cmsFreeToneCurve(gamma);
+        return grey;
+    } else if constexpr (std::is_same_v<B, BitmapCMYK8>) {
+        return MakeCMYKProfile();
+    } else if constexpr (std::is_same_v<B, BitmapLab16>) {
+        return Kernel::MakeCounted<ICCProfile>(cmsCreateLab4Profile(cmsD50_xyY()), Kernel::String("Test Lab"));
+    } else {
+        return MakeWideRGBProfile();
+    }
 }
 
 }  // namespace Raster::testing
