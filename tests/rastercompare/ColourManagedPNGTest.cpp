@@ -21,6 +21,7 @@
 #include "rastercompare/PNGWrite.h"
 #include "rastercompare/TransformCache.h"
 #include "tests/platform/raster/PNGDecode.h"
+#include "tests/rastercompare/PNGTestSupport.h"
 #include "tests/platform/raster/SyntheticProfiles.h"
 
 namespace {
@@ -30,17 +31,13 @@ using Raster::testing::DecodedPNG;
 using Raster::testing::DecodePNG;
 using Raster::testing::TemporaryFolder;
 using Profile = Kernel::Counted<ICCProfile>;
-using RGBA = std::array<int, 4>;
+using PNGTestSupport::Any;
+using PNGTestSupport::PixelOf;
+using PNGTestSupport::RGBA;
+using PNGTestSupport::WithAlpha;
 
 ICCManager& Manager() { return *ICCManager::GetInstance(); }
 Profile SRGB() { return Manager().GetDefaultProfileForFormat(kFormatRGBA8); }
-
-ExportOptions WithAlpha(bool alpha)
-{
-    ExportOptions options;
-    options.SetAlpha(alpha);
-    return options;
-}
 
 // The engine type of a format's pixels, written independently of the code under test.
 template <class B>
@@ -117,20 +114,7 @@ typename B::Pixel RandomPixel(std::mt19937& random)
 template <class B>
 Kernel::Counted<B> RandomBitmap(int width, int height, unsigned seed)
 {
-    auto bitmap = B::Create(width, height);
-    std::mt19937 random(seed);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) bitmap->SetPixel(x, y, RandomPixel<B>(random));
-    return bitmap;
-}
-
-Kernel::Counted<AnyBitmap> Any(const Kernel::Counted<BitmapBase>& bitmap) { return AnyBitmap::Create(bitmap); }
-
-RGBA PixelOf(const DecodedPNG& png, int x, int y)
-{
-    RGBA out{0, 0, 0, -1};
-    for (int c = 0; c < png.channels; ++c) out[std::size_t(c)] = png.At(x, y)[c];
-    return out;
+    return PNGTestSupport::FilledBitmap<B>(width, height, seed, RandomPixel<B>);
 }
 
 DecodedPNG Write(const TemporaryFolder& folder, const Kernel::Counted<BitmapBase>& bitmap, PNGWriteParams* params,

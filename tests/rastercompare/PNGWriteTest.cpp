@@ -17,6 +17,7 @@
 #include "rastercompare/PNGRowsUnconverted.h"
 #include "rastercompare/PNGWrite.h"
 #include "tests/platform/raster/PNGDecode.h"
+#include "tests/rastercompare/PNGTestSupport.h"
 
 namespace {
 
@@ -24,16 +25,10 @@ using namespace Raster;
 using Raster::testing::DecodedPNG;
 using Raster::testing::DecodePNG;
 using Raster::testing::TemporaryFolder;
-using RGBA = std::array<int, 4>;
-
-ExportOptions WithAlpha(bool alpha)
-{
-    ExportOptions options;
-    options.SetAlpha(alpha);
-    return options;
-}
-
-Kernel::Counted<AnyBitmap> Any(const Kernel::Counted<BitmapBase>& bitmap) { return AnyBitmap::Create(bitmap); }
+using PNGTestSupport::Any;
+using PNGTestSupport::PixelOf;
+using PNGTestSupport::RGBA;
+using PNGTestSupport::WithAlpha;
 
 // The single-pixel rules of each format, from the channel rules.
 template <class B>
@@ -76,11 +71,7 @@ typename B::Pixel RandomPixel(std::mt19937& random)
 template <class B>
 Kernel::Counted<B> RandomBitmap(int width, int height, unsigned seed)
 {
-    auto bitmap = B::Create(width, height);
-    std::mt19937 random(seed);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) bitmap->SetPixel(x, y, RandomPixel<B>(random));
-    return bitmap;
+    return PNGTestSupport::FilledBitmap<B>(width, height, seed, RandomPixel<B>);
 }
 
 // Writes `bitmap` with WriteBitmapToPNGUnconverted and decodes the file.
@@ -94,13 +85,6 @@ DecodedPNG WriteUnconverted(const TemporaryFolder& folder, const Kernel::Counted
         EXPECT_TRUE(png.IsGood());
     }
     return DecodePNG(path);
-}
-
-RGBA PixelOf(const DecodedPNG& png, int x, int y)
-{
-    RGBA out{0, 0, 0, -1};
-    for (int c = 0; c < png.channels; ++c) out[std::size_t(c)] = png.At(x, y)[c];
-    return out;
 }
 
 // Every pixel inside `rect` is the reference of the bitmap's pixel, every
