@@ -297,4 +297,22 @@ TEST(ThumbnailViewThreads, ReadsOnRealThreadsHandBackOnTheMainThread)
     EXPECT_EQ(objc::BackgroundThreads::RunningCount(), 0u);
 }
 
+// Views dropped as soon as they start reading, with the main queue pumped
+// without pause, so that the hand-back often runs before its reader ends.
+TEST(ThumbnailViewThreads, ViewsDroppedWhileReadingAreDestroyedOnTheMainThread)
+{
+    Kernel::MainQueue::Instance().Clear();
+    ProbeView::s_destroyed = 0;
+    ProbeView::s_destroyedOffMain = 0;
+    const std::string good = WriteTemp("threads-dropped.tsvelm", NativeFile(MakePng(4, 4)));
+    constexpr int kViews = 200;
+    for (int i = 0; i < kViews; ++i) {
+        MakeView<ProbeView>(good)->display();
+        // The main queue spins while the reader posts and ends.
+        while (ProbeView::s_destroyed <= i) DrainMainQueue();
+    }
+    objc::BackgroundThreads::WaitAll(DrainMainQueue);
+    EXPECT_EQ(ProbeView::s_destroyedOffMain, 0);
+}
+
 }  // namespace
