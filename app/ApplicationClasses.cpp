@@ -1,0 +1,10 @@
+// The classes the graphical application makes by name, and the libraries' variables set before main runs.
+#include "app/VelmiraApp.h"
+#include "personas/LibraryDefinitionsAtStart.h"
+#include "platform/appkit/ApplicationMain.h"
+#include "platform/objc/ClassRegistry.h"
+
+void RegisterApplicationClasses(objc::ClassRegistry& r)
+{
+    r.add<VelmiraApp>("VelmiraApp");
+}
