@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <deque>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -123,24 +123,21 @@ std::string OutputFolder()
     return folder;
 }
 
-template <class Work>
-void Measure(benchmark::State& state, const std::string& label, Work&& work)
+double Seconds(const std::function<void()>& work)
 {
-    double fastest = 1e9;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        fastest = std::min(fastest, seconds);
-        state.SetIterationTime(seconds);
-    }
-    g_fastest[label] = fastest;
-    state.counters["Mpixel/s (fastest)"] = kMegapixels / fastest;
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The floor: cmsDoTransform over the same pixels, one whole row per call.
+// The floor and the row conversion, one after the other in every iteration
+// so that both meet the same machine load; the fastest of each counts.
+// The floor is cmsDoTransform over the same pixels as flat rows, one whole
+// row per call. The rows are the colour-managed write into a PNG object whose
+// file could not be made: every row is converted and handed over, and the
+// encoder drops it.
 template <class B>
-void BM_FlatTransform(benchmark::State& state, const char* label)
+void BM_RowsBesideFlat(benchmark::State& state, const std::string& format)
 {
     void* transform = Transform<B>();
     if (!transform) {
@@ -150,58 +147,67 @@ void BM_FlatTransform(benchmark::State& state, const char* label)
     const auto& source = Flat<B>();
     std::vector<std::uint8_t> row(std::size_t(kSize) * 4, 255);
     std::uint64_t sum = 0;
-    Measure(state, label, [&] {
+    auto flat = [&] {
         for (int y = 0; y < kSize; ++y) {
             cmsDoTransform(static_cast<cmsHTRANSFORM>(transform), source.data() + std::size_t(y) * kSize * B::kChannels,
                            row.data(), kSize);
             sum += row[std::size_t(y) % row.size()];
         }
-    });
-    benchmark::DoNotOptimize(sum);
-}
-
-// The colour-managed write into a PNG object whose file could not be made:
-// every row is converted and handed over, and the encoder drops it.
-template <class B>
-void BM_ConvertedRows(benchmark::State& state, const char* label)
-{
+    };
     const auto& bitmap = Drawn<B>();
     PNGWriteParams params = ParamsFor(SourceProfile<B>());
     Kernel::testing::TraceCapture quiet;  // the PNG object's one failure line
     Raster::PNGRGBA8 png(OutputFolder() + "/missing/rows.png", kSize, kSize, Raster::ExportOptions());
-    Measure(state, label, [&] { WriteBitmapToPNG(png, *bitmap, &params); });
+    auto rows = [&] { WriteBitmapToPNG(png, *bitmap, &params); };
+
+    double fastestFlat = 1e9, fastestRows = 1e9;
+    for (auto _ : state) {
+        const double flatSeconds = Seconds(flat), rowsSeconds = Seconds(rows);
+        fastestFlat = std::min(fastestFlat, flatSeconds);
+        fastestRows = std::min(fastestRows, rowsSeconds);
+        state.SetIterationTime(flatSeconds + rowsSeconds);
+    }
+    benchmark::DoNotOptimize(sum);
     if (!params.ran || png.GetWriteRowCalls() == 0) state.SkipWithError("the converted rows did not run");
+    g_fastest[format + " flat"] = fastestFlat;
+    g_fastest[format + " rows"] = fastestRows;
+    state.counters["flat Mpixel/s"] = kMegapixels / fastestFlat;
+    state.counters["rows Mpixel/s"] = kMegapixels / fastestRows;
+    state.counters["ratio"] = fastestRows / fastestFlat;
 }
 
 // The whole colour-managed write of a PNG file, encoding included.
 template <class B>
-void BM_ConvertedFile(benchmark::State& state, const char* label)
+void BM_ConvertedFile(benchmark::State& state, const std::string& format)
 {
     const auto& bitmap = Drawn<B>();
     PNGWriteParams params = ParamsFor(SourceProfile<B>());
     const std::string path = OutputFolder() + "/written.png";
-    Measure(state, label, [&] {
-        Raster::PNGRGBA8 png(path, kSize, kSize, Raster::ExportOptions());
-        WriteBitmapToPNG(png, *bitmap, &params);
-    });
+    double fastest = 1e9;
+    for (auto _ : state) {
+        const double seconds = Seconds([&] {
+            Raster::PNGRGBA8 png(path, kSize, kSize, Raster::ExportOptions());
+            WriteBitmapToPNG(png, *bitmap, &params);
+        });
+        fastest = std::min(fastest, seconds);
+        state.SetIterationTime(seconds);
+    }
     std::filesystem::remove(path);
+    g_fastest[format + " file"] = fastest;
+    state.counters["Mpixel/s"] = kMegapixels / fastest;
 }
 
-// Registered in this order: each floor runs beside its write, in one process.
 template <class B>
 void Register(const std::string& format)
 {
-    static std::deque<std::string> labels;  // stable: the benchmarks keep pointers to their labels
-    const std::pair<const char*, void (*)(benchmark::State&, const char*)> runs[] = {
-        {"flat", &BM_FlatTransform<B>}, {"rows", &BM_ConvertedRows<B>}, {"file", &BM_ConvertedFile<B>}};
-    for (const auto& [kind, function] : runs) {
-        labels.push_back(format + " " + kind);
-        const char* label = labels.back().c_str();
-        benchmark::RegisterBenchmark(labels.back().c_str(), function, label)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(std::string(kind) == "file" ? 2 : 4);
-    }
+    benchmark::RegisterBenchmark((format + " rows beside flat transform").c_str(), BM_RowsBesideFlat<B>, format)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(6);
+    benchmark::RegisterBenchmark((format + " file").c_str(), BM_ConvertedFile<B>, format)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
 }
 
 }  // namespace
