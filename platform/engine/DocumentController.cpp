@@ -62,6 +62,14 @@ Kernel::String DocumentController::GetProfileName() const
     return m_state->content.profile;
 }
 
+Kernel::Counted<Raster::ICCProfile> DocumentController::GetProfile() const
+{
+    const std::uint32_t format = GetFormat();
+    const char* defaultName = Engine::DefaultProfileName(format);
+    if (!defaultName || GetProfileName() != defaultName) return nullptr;
+    return Raster::ICCManager::GetInstance()->GetDefaultProfileForFormat(format);
+}
+
 std::size_t DocumentController::GetSpreadCount() const
 {
     std::lock_guard<std::mutex> hold(m_state->lock);

@@ -11,6 +11,7 @@
 #include "platform/engine/Forward.h"
 #include "platform/kernel/Counted.h"
 #include "platform/kernel/String.h"
+#include "platform/raster/ICCManager.h"
 
 namespace Engine {
 class DocumentState;
@@ -40,6 +41,10 @@ public:
     std::uint32_t GetFormat() const;
     // The name of the document's colour profile.
     Kernel::String GetProfileName() const;
+    // The colour manager's default profile of the document's format when the
+    // document names that format's default profile, else null. The same object
+    // on every call (colour transforms are cached by profile identity).
+    Kernel::Counted<Raster::ICCProfile> GetProfile() const;
     std::size_t GetSpreadCount() const;
 
     std::size_t GetSnapshotCount() const;
