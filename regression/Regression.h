@@ -70,6 +70,11 @@ private:
     void SnapshotTests();
     void RenderTest();
     void RasterMemoryTest();
+    // The metadata key, followed by " (hardware)" when the hardware flag is set.
+    Kernel::String HardwareKey(const Kernel::String& key) const;
+    // The render-time rule against the key's stored value; false when no
+    // metadata is loaded or the render became slower (a FAIL line in `test`).
+    bool CheckRenderTime(const TestScope& test, const Kernel::String& key, std::uint64_t renderTimeMs);
 
     std::uint8_t m_renderFailed = 0;      // a render comparison failed: later ones are skipped
     std::uint8_t m_comparisonFailed = 0;  // some comparison found differing spreads or pixels

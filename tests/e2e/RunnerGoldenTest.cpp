@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -154,6 +155,7 @@ private:
         fs::create_directories(Program().parent_path());
         fs::copy_file(source, Program(), fs::copy_options::overwrite_existing);
         fs::permissions(Program(), fs::perms::owner_all, fs::perm_options::add);
+        m_maskTimes = which == "velmira";
     }
 
     // The built bundle's Resources folder beside the program, as in a real bundle.
@@ -209,6 +211,8 @@ private:
     std::string Section(const std::string& title, std::string text) const
     {
         ReplaceAll(text, m_root.string(), "$ROOT");
+        // The real program's render times depend on the machine.
+        if (m_maskTimes) text = std::regex_replace(text, std::regex("[0-9]+ ms\\b"), "%1 ms");
         std::string section = "--- " + title + "\n" + text;
         if (!text.empty() && text.back() != '\n') section += "\n\\ no line feed at end\n";
         return section;
@@ -245,6 +249,7 @@ private:
     std::map<std::string, std::string> m_environment;
     std::set<std::string> m_removed;  // inherited variables that `env NAME` took away
     std::string m_stdin;
+    bool m_maskTimes = false;  // the real program runs: time figures become "%1 ms"
 };
 
 std::vector<std::string> CaseNames()

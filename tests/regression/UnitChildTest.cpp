@@ -282,23 +282,26 @@ TEST(UnitChildMetadata, ChangedMetadataIsSavedAtTheEndOfAPassingRun)
     const std::string unit = (folder.Path() / "u.tsvelm").string();
     const std::string metadata = unit + "_baseline.metadata";
     WriteAll(unit, kUnit);
+    // The first run records both measurements.
+    const std::regex recorded("render performance\t[1-9][0-9]*\nraster planar peak usage\t[1-9][0-9]*\n");
     ASSERT_EQ(RunSequence(unit, true, false).status, 0);
-    EXPECT_FALSE(fs::exists(metadata));  // nothing changed: nothing saved
+    EXPECT_TRUE(std::regex_match(ReadAll(metadata), recorded)) << ReadAll(metadata);
 
-    // Loaded and saved back.
-    WriteAll(metadata, "render performance\t37\nrender performance\t40\n");
+    // Loaded and saved back: values that neither threshold changes stay as they were.
+    const std::string kept = "render performance\t5\nrender performance\t40\nraster planar peak usage\t524288\n";
+    WriteAll(metadata, kept);
     ChildResult run = RunSequence(unit, false, true);
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("[START]Post-teardown save test\n[END]\n[START]Save metadata\n[INFO]Done\n[END]\n[START]Close document\n"),
+    EXPECT_NE(run.out.find("[START]Post-teardown save test\n[END]\n[START]Raster memory usage\n[END]\n[START]Save metadata\n[INFO]Done\n[END]\n[START]Close document\n"),
               std::string::npos)
         << run.out;
-    EXPECT_EQ(ReadAll(metadata), "render performance\t37\nrender performance\t40\n");
+    EXPECT_EQ(ReadAll(metadata), kept);
 
     // Unreadable metadata is no failure: the run starts from empty metadata.
     WriteAll(metadata, "no tab on this line\n");
     run = RunSequence(unit, false, true);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(ReadAll(metadata), "");
+    EXPECT_TRUE(std::regex_match(ReadAll(metadata), recorded)) << ReadAll(metadata);
 
     // A save that cannot be made fails "Save metadata" and the unit.
     fs::remove(metadata);

@@ -1,0 +1,58 @@
+// The baseline, failure and difference images written beside a unit for a failing spread.
+#include "regression/ComparisonImages.h"
+
+#include <memory>
+
+#include "rastercompare/MarkDifferences.h"
+#include "rastercompare/PNGWrite.h"
+#include "rastercompare/PNGWriteParams.h"
+#include "regression/TextHelpers.h"
+
+using Kernel::String;
+
+String ComparisonImageBase(const String& unitPath, const String& suffix)
+{
+    String base = unitPath;
+    if (!suffix.empty()) base += FormatText(".%1", suffix);
+    return base;
+}
+
+void WriteComparisonImages(const String& unitPath, const String& suffix, Raster::AnyBitmap& current,
+                           Raster::AnyBitmap& baseline, const ComparisonImageSettings& settings)
+{
+    const String base = ComparisonImageBase(unitPath, suffix);
+    const String baselinePath = base + ".baseline.png";
+    const String failurePath = base + ".failure.png";
+    const String differencePath = base + ".difference.png";
+
+    PNGWriteParams colour;
+    colour.sourceProfile = settings.sourceProfile;
+    colour.destinationProfile = settings.destinationProfile;
+    colour.intent = settings.intent;
+    colour.blackPointCompensation = settings.blackPointCompensation;
+
+    const bool comparable = current.GetFormat() == baseline.GetFormat() && current.GetWidth() == baseline.GetWidth() &&
+                            current.GetHeight() == baseline.GetHeight();
+    const Raster::ExportOptions options;
+    auto baselinePNG = std::make_unique<Raster::PNGRGBA8>(baselinePath.view(), baseline.GetWidth(),
+                                                          baseline.GetHeight(), options);
+    auto failurePNG = std::make_unique<Raster::PNGRGBA8>(failurePath.view(), current.GetWidth(), current.GetHeight(),
+                                                         options);
+    std::unique_ptr<Raster::PNGRGBA8> differencePNG;
+    if (comparable)
+        differencePNG = std::make_unique<Raster::PNGRGBA8>(differencePath.view(), current.GetWidth(),
+                                                           current.GetHeight(), options);
+
+    WriteBitmapToPNG(*baselinePNG, baseline, &colour);
+    WriteBitmapToPNG(*failurePNG, current, &colour);
+    if (differencePNG) {
+        DifferencesParams difference;
+        difference.bits = settings.bits;
+        MarkDifferences(current, baseline, &difference);
+        WriteBitmapToPNGUnconverted(*differencePNG, current, nullptr);
+    }
+    // Closed in the order difference, failure, baseline.
+    differencePNG.reset();
+    failurePNG.reset();
+    baselinePNG.reset();
+}
