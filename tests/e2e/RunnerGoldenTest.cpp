@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -127,6 +128,8 @@ public:
                     m_environment[rest.substr(0, equals)] = Unescape(Expand(rest.substr(equals + 1)));
                     m_removed.erase(rest.substr(0, equals));
                 }
+            } else if (directive == "image") {
+                transcript += DescribeImage(Unescape(Expand(rest)));
             } else if (directive == "stdin") {
                 m_stdin = Unescape(rest);
             } else if (directive == "run") {
@@ -216,6 +219,37 @@ private:
         std::string section = "--- " + title + "\n" + text;
         if (!text.empty() && text.back() != '\n') section += "\n\\ no line feed at end\n";
         return section;
+    }
+
+    // "--- image PATH": its size, then each colour in first-seen order with its
+    // count, and where it is when it covers at most three pixels.
+    std::string DescribeImage(const std::string& path) const
+    {
+        std::string text = "--- image " + path;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, (m_root / path).c_str())) return text + ": missing\n\n";
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return text + ": unreadable\n\n";
+        text += ": " + std::to_string(image.width) + "x" + std::to_string(image.height) + "\n";
+        std::vector<std::pair<std::string, std::vector<std::string>>> colours;
+        for (std::size_t i = 0; i < pixels.size() / 4; ++i) {
+            char colour[16];
+            std::snprintf(colour, sizeof colour, "#%02x%02x%02x%02x", pixels[4 * i], pixels[4 * i + 1],
+                          pixels[4 * i + 2], pixels[4 * i + 3]);
+            auto found = std::find_if(colours.begin(), colours.end(), [&](const auto& c) { return c.first == colour; });
+            if (found == colours.end()) found = colours.insert(colours.end(), {colour, {}});
+            found->second.push_back(std::to_string(i % image.width) + "," + std::to_string(i / image.width));
+        }
+        for (const auto& [colour, where] : colours) {
+            text += colour + " x" + std::to_string(where.size());
+            if (where.size() <= 3) {
+                for (const std::string& at : where) text += " " + at;
+            }
+            text += "\n";
+        }
+        return text + "\n";
     }
 
     std::string RunStep(const std::vector<std::string>& words)
