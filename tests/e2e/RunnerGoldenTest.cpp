@@ -228,7 +228,8 @@ private:
         std::string text = "--- image " + path;
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, (m_root / path).c_str())) return text + ": missing\n\n";
+        if (!fs::exists(m_root / path)) return text + ": missing\n\n";
+        if (!png_image_begin_read_from_file(&image, (m_root / path).c_str())) return text + ": unreadable\n\n";
         image.format = PNG_FORMAT_RGBA;
         std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
         if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return text + ": unreadable\n\n";
