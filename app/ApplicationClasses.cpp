@@ -1,10 +1,15 @@
 // The classes the graphical application makes by name, and the libraries' variables set before main runs.
 #include "app/VelmiraApp.h"
 #include "personas/LibraryDefinitionsAtStart.h"
+#include "personas/StudioLayouts.h"
 #include "platform/appkit/ApplicationMain.h"
 #include "platform/objc/ClassRegistry.h"
 
 void RegisterApplicationClasses(objc::ClassRegistry& r)
 {
     r.add<VelmiraApp>("VelmiraApp");
+    // Studio layouts the UI framework makes by name for the personas it hosts itself.
+    r.add<StudioRaster>("StudioRaster");
+    r.add<StudioDevelop>("StudioDevelop");
+    r.add<StudioLiquify>("StudioLiquify");
 }
