@@ -1,5 +1,6 @@
 // The classes the graphical application makes by name, and the libraries' variables set before main runs.
 #include "app/VelmiraApp.h"
+#include "personas/DocumentThumbnailView.h"
 #include "personas/LibraryDefinitionsAtStart.h"
 #include "personas/StudioLayouts.h"
 #include "platform/appkit/ApplicationMain.h"
@@ -8,6 +9,7 @@
 void RegisterApplicationClasses(objc::ClassRegistry& r)
 {
     r.add<VelmiraApp>("VelmiraApp");
+    RegisterPersonasThumbnailClasses(r);
     // Studio layouts the UI framework makes by name for the personas it hosts itself.
     r.add<StudioRaster>("StudioRaster");
     r.add<StudioDevelop>("StudioDevelop");
