@@ -6,42 +6,15 @@
 #include "platform/appkit/NSWindow.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <vector>
 
+#include "tests/support/PngBytes.h"
+
 namespace {
 
-std::vector<std::uint8_t> MakePng(std::uint32_t width, std::uint32_t height)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t(i * 7);
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    std::vector<std::uint8_t> out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
-    out.resize(size);
-    return out;
-}
-
-// Rewrites the header's width and height (with a correct checksum).
-void SetSize(std::vector<std::uint8_t>& png, std::uint32_t width, std::uint32_t height)
-{
-    auto put = [&](std::size_t at, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k) png[at + k] = std::uint8_t(v >> (24 - 8 * k));
-    };
-    put(16, width);
-    put(20, height);
-    put(29, std::uint32_t(crc32(0, png.data() + 12, 17)));
-}
+std::vector<std::uint8_t> MakePng(std::uint32_t width, std::uint32_t height) { return TestPng::MakePng(width, height, 7); }
 
 class Picture : public NSView {
 public:
@@ -117,9 +90,9 @@ TEST(Graphics, ImagesDecodePngWithinTheCap)
     EXPECT_EQ(image->pixels()[5], 35);
 
     std::vector<std::uint8_t> huge = png;
-    SetSize(huge, NSImage::kMaxSide + 1, 1);
+    TestPng::SetPngSize(huge, NSImage::kMaxSide + 1, 1);
     EXPECT_FALSE(New<NSImage>(&NSImage::initWithBytes, huge.data(), huge.size()));
-    SetSize(huge, 8192, 8192);  // each side allowed, too many pixels
+    TestPng::SetPngSize(huge, 8192, 8192);  // each side allowed, too many pixels
     EXPECT_FALSE(New<NSImage>(&NSImage::initWithBytes, huge.data(), huge.size()));
 
     std::vector<std::uint8_t> cut(png.begin(), png.begin() + long(png.size() / 2));
