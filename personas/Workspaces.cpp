@@ -1,0 +1,87 @@
+// The four workspaces' initialisers, display names and the export workspace's start.
+#include "personas/Workspaces.h"
+
+#include "personas/Localisation.h"
+#include "platform/appframework/LibraryDefinitions.h"
+#include "platform/engine/DocumentController.h"
+#include "platform/engine/PersonaController.h"
+#include "platform/engine/UICommands.h"
+#include "platform/uiframework/AppController.h"
+#include "platform/uiframework/Application.h"
+#include "platform/uiframework/Document.h"
+
+namespace {
+
+NSString PersonaName(const char* key)
+{
+    return LocalisedStringWithContext(NSString(key), NSString("Persona Name"));
+}
+
+// Without an application object the product is taken not to export vectors,
+// as a question to nobody answers NO.
+bool SupportsVectoralExport()
+{
+    Application* app = Application::shared();
+    return app && app->supportVectoralExport();
+}
+
+}  // namespace
+
+bool VectorWorkspace::init()
+{
+    if (!initIdentity(PersonaCode("vect"), "Draw", "MainMenuVector", 1)) return false;
+    _preferredBrushType = 1;
+    _drawColourContextAsLine = true;
+    _isPersistant = true;
+    _supportsDeformGroupLayer = true;
+    makeKeyboardAccelerators();
+    return true;
+}
+
+NSString VectorWorkspace::localisedName() { return PersonaName("Velmira"); }
+
+bool PixelWorkspace::init()
+{
+    if (!initIdentity(PersonaCode("pixe"), "Pixel", "MainMenuPixel", 1)) return false;
+    makeKeyboardAccelerators();
+    return true;
+}
+
+NSString PixelWorkspace::localisedName() { return PersonaName("Pixel"); }
+
+bool ExportWorkspace::init()
+{
+    const char* menu = SupportsVectoralExport() ? "MainMenuVelmiraExport" : "MainMenuOstraneExport";
+    if (!initIdentity(PersonaCode("expo"), "Export", menu, 144)) return false;
+    _drawColourContextAsLine = true;
+    _displayExport = true;
+    if (!SupportsVectoralExport()) _viewIsRaster = true;
+    makeKeyboardAccelerators();
+    return true;
+}
+
+void ExportWorkspace::startup()
+{
+    PersonaWorkspace::startup();
+    AppController* controller = AppController::controller();
+    DocumentView* view = controller ? controller->getCurrentView() : nullptr;
+    if (!view) return;
+    Kernel::Counted<const DocumentController> document(view->unsafeDocumentController());
+    PersonaController::GetInstance()->EnqueueCommand(Kernel::MakeCounted<Commands::AssistantExportSetupCommand>(),
+                                                     document, false);
+}
+
+NSString ExportWorkspace::localisedName() { return PersonaName("Export"); }
+
+bool TechnicalWorkspace::init()
+{
+    if (!initIdentity(Tessaron::TechnicalPersona::Id, Tessaron::TechnicalPersona::ShortName, "MainMenuVector", 242))
+        return false;
+    _preferredBrushType = 1;
+    _drawColourContextAsLine = true;
+    _isPersistant = true;
+    makeKeyboardAccelerators();
+    return true;
+}
+
+NSString TechnicalWorkspace::localisedName() { return PersonaName("Technical"); }
