@@ -2,8 +2,17 @@
 #include "platform/uiframework/WorkspaceInfo.h"
 
 #include "platform/kernel/Journal.h"
+#include "platform/uiframework/testing/UIFrameworkTesting.h"
 
 using platform::Journal;
+
+namespace {
+bool g_workspaceInitFails = false;
+}  // namespace
+
+namespace uiframework::testing {
+void SetWorkspaceInitFails(bool fails) { g_workspaceInitFails = fails; }
+}  // namespace uiframework::testing
 
 std::string PersonaIDText(std::uint32_t personaID)
 {
@@ -19,7 +28,7 @@ std::string PersonaIDText(std::uint32_t personaID)
 bool WorkspaceInfo::initWithID(std::uint32_t personaID, const Kernel::StringT<Kernel::TEncUtf8>& name,
                                const Kernel::StringT<Kernel::TEncUtf8>& menu, ToolID tool)
 {
-    if (!NSObject::init() || personaID == 0 || name.IsEmpty()) return false;
+    if (!NSObject::init() || g_workspaceInitFails || personaID == 0 || name.IsEmpty()) return false;
     m_personaID = personaID;
     m_name = Kernel::String(name.str());
     m_menu = Kernel::String(menu.str());

@@ -19,4 +19,7 @@ struct ApplicationSettings {
 // The settings the base Application answers from; change them before asking.
 ApplicationSettings& CurrentApplicationSettings();
 
+// Makes every WorkspaceInfo initialiser fail (nil) while set.
+void SetWorkspaceInitFails(bool fails);
+
 }  // namespace uiframework::testing
