@@ -1,6 +1,8 @@
 // The base of every persona's shortcut table: the list of shortcut entries and the answers the UI framework asks of it.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/appkit/NSArray.h"
 #include "platform/appkit/NSDictionary.h"
 #include "platform/objc/Object.h"
@@ -8,6 +10,10 @@
 
 class KeyEquivalentData;
 
+// Entries are kept in registration order and that order is behaviour: a
+// lookup answers the first match, a key press looks at the last match, and a
+// key's tools are cycled in list order. Registration never refuses an entry.
+// Main thread only.
 class ToolsKeyboardAcceleratorPopulator : public NSObject, public ToolsKeyboardAcceleratorDelegate {
 public:
     // Makes the empty shortcut list and last-cycled memory, then sends
@@ -16,21 +22,78 @@ public:
     // Registers the persona's entries; the base registers none.
     virtual void initialise() {}
 
-    // ToolsKeyboardAcceleratorDelegate.
-    bool acceptKey(const NSString& key, NSUInteger modifierMask) override;
+    // The two primitives every registration ends in; each appends one entry.
+    // A tool entry: no action, no target, no super-title, category 0.
+    void addKey(const NSString& key, NSUInteger modifierMask, const NSString& description, NSUInteger toolID);
+    // An action entry; `superTitle` may be null, `target` null means the
+    // receiver is found when the key is pressed.
+    void addKey(const NSString& key, NSUInteger modifierMask, const NSString& description, const NSString* superTitle,
+                SEL action, NSObject* target, std::uint32_t category);
+    void addKey(const NSString& key, NSUInteger modifierMask, const NSString& description, const NSString* superTitle,
+                SEL action, NSObject* target);
+
+    // Tool entries. Without a description the title is the tool's name.
+    void registerKey(const NSString& key, NSUInteger toolID);
     void registerKey(const NSString& key, NSUInteger modifierMask, NSUInteger toolID) override;
     void registerKey(const NSString& key, NSUInteger modifierMask, NSUInteger toolID, const NSString& description) override;
+
+    // Action entries on a key.
+    void registerKey(const NSString& key, SEL action, NSObject* target, const NSString& description);
+    void registerKey(const NSString& key, NSUInteger modifierMask, SEL action, NSObject* target, const NSString& description);
+    void registerKey(const NSString& key, NSUInteger modifierMask, SEL action, NSObject* target, const NSString& description,
+                     const NSString* superTitle);
+    void registerKey(const NSString& key, NSUInteger modifierMask, SEL action, NSObject* target, const NSString& description,
+                     const NSString* superTitle, std::uint32_t category);
+
+    // The same with the key given as a number (`unsignedCharValue`): the key
+    // is the one-character string of that code unit, 0 to 255. Anything but a
+    // number registers nothing.
+    void registerKeyCodeForKey(NSObject* keyCode, NSUInteger toolID);
+    void registerKeyCodeForKey(NSObject* keyCode, SEL action, NSObject* target, const NSString& description);
+    void registerKeyCodeForKey(NSObject* keyCode, SEL action, NSObject* target, const NSString& description,
+                               const NSString* superTitle);
+    void registerKeyCodeForKey(NSObject* keyCode, NSUInteger modifierMask, SEL action, NSObject* target,
+                               const NSString& description);
+
+    // Keyless action entries. `toggleGPUPage` is left out unless GPU
+    // telemetry is on, `toggleDebugPage` unless tracing is on. Category 0 is
+    // the three-argument form.
     void registerSelector(SEL action, NSObject* target, const NSString& description) override;
+    void registerSelector(SEL action, NSObject* target, const NSString& description, std::uint32_t category);
+    void registerSelector(SEL action, NSObject* target, const NSString& description, const NSString* superTitle);
+    void registerSelector(SEL action, NSObject* target, const NSString& description, const NSString* superTitle,
+                          std::uint32_t category);
+
+    // Key dispatch.
+    bool acceptKey(const NSString& key, NSUInteger modifierMask) override;
+
+    // Lookups: the first entry of a tool or of an action (tool entries never
+    // match a selector), or null.
     KeyEquivalentData* keyForToolID(NSUInteger toolID) override;
     KeyEquivalentData* keyForSelector(SEL action) override;
+    // Every entry of exactly this key and mask, tools and actions, in order.
+    Ref<NSArray> datasWithKey(const NSString& key, NSUInteger modifierMask) const;
+    // The group key of the entries: each tool ID in decimal followed by ",".
+    static NSString keyForDatas(const NSArray* datas);
+
+    // Listings for the shortcut editor. Studio entries are those whose target
+    // is the framework's studio command object; they are listed by title.
     Ref<NSArray> toolKeyEquivalentDatas() override;
     Ref<NSArray> nonToolKeyEquivalentDatasWithActivatedOnly(bool activatedOnly) override;
     Ref<NSArray> studioKeyEquivalentDatasWithActivatedOnly(bool activatedOnly) override;
+    // The entries on the candidate's key and modifiers that belong to another
+    // tool or action.
     Ref<NSArray> checkDuplicateFor(KeyEquivalentData* candidate) override;
+
+    // The user's changes; each acts on the first matching entry only.
     void deactivateKeyCodeForToolID(NSUInteger toolID) override;
+    // A tool without an entry gets a new one at the end.
     void changeKeyCodeForToolID(NSUInteger toolID, const NSString& key, NSUInteger modifierMask) override;
+    // Matches the action with the very same target (null only null).
     bool deactivateKeyCodeForAction(SEL action, NSObject* target) override;
     void changeKeyCodeForAction(SEL action, NSObject* target, const NSString& key, NSUInteger modifierMask) override;
+    // Removes every entry; the last-cycled memory stays.
+    void clearKeyCodes();
 
     // The entries in registration order, and the last-cycled memory.
     NSMutableArray* shortcuts() const { return m_vShortcuts.get(); }
@@ -43,4 +106,7 @@ protected:
 
     Ref<NSMutableArray> m_vShortcuts;
     Ref<NSMutableDictionary> m_vLastCycledDictionary;
+
+private:
+    KeyEquivalentData* firstActionEntry(SEL action, NSObject* target) const;
 };

@@ -20,6 +20,8 @@ public:
     NSInteger integerValue() const;
     NSUInteger unsignedIntegerValue() const;
     std::uint32_t unsignedIntValue() const { return static_cast<std::uint32_t>(unsignedIntegerValue()); }
+    // The low eight bits, as the platform's narrowing conversion keeps them.
+    std::uint8_t unsignedCharValue() const { return static_cast<std::uint8_t>(unsignedIntegerValue()); }
     double doubleValue() const;
     bool boolValue() const;
     bool isEqualToNumber(const NSNumber& other) const;

@@ -1,5 +1,7 @@
-// Text measurement, cutting and the one-pass "%@" formatter.
+// Text measurement, cutting, the list order of names and the one-pass "%@" formatter.
 #include "platform/appkit/NSString.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -28,7 +30,63 @@ bool IsWhiteSpace(char32_t c)
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// One step of the list order: a run of ASCII digits, or one character with
+// its group (symbols, then digits, then letters, then the rest) and its key.
+struct OrderToken {
+    int group = 0;
+    char32_t key = 0;
+    std::string_view digits;
+};
+
+constexpr int kSymbols = 0, kDigits = 1, kLetters = 2, kOthers = 3;
+
+// The base letters of U+00C0 to U+00FF; '*' marks the two signs among them.
+constexpr char kLatin1Base[] = "aaaaaaaceeeeiiiidnooooo*ouuuuyts"
+                               "aaaaaaaceeeeiiiidnooooo*ouuuuyty";
+
+OrderToken NextOrderToken(std::string_view text, std::size_t& i)
+{
+    if (text[i] >= '0' && text[i] <= '9') {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return {kDigits, 0, text.substr(start, i - start)};
+    }
+    const char32_t c = Decode(text, i);
+    if (c >= 'A' && c <= 'Z') return {kLetters, c - 'A' + 'a', {}};
+    if (c >= 'a' && c <= 'z') return {kLetters, c, {}};
+    if (c >= 0xC0 && c <= 0xFF && kLatin1Base[c - 0xC0] != '*')
+        return {kLetters, char32_t(kLatin1Base[c - 0xC0]), {}};
+    if (c < 0x100 || (c >= 0x2000 && c <= 0x206F)) return {kSymbols, c, {}};
+    return {kOthers, c, {}};
+}
+
+// Digit runs by value: leading zeros do not count.
+int CompareDigitRuns(std::string_view a, std::string_view b)
+{
+    a.remove_prefix(std::min(a.find_first_not_of('0'), a.size()));
+    b.remove_prefix(std::min(b.find_first_not_of('0'), b.size()));
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
 }  // namespace
+
+NSComparisonResult NSString::localizedStandardCompare(const NSString& other) const
+{
+    const std::string_view a = m_text, b = other.m_text;
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const OrderToken x = NextOrderToken(a, i), y = NextOrderToken(b, j);
+        int order = x.group != y.group ? x.group - y.group
+                    : x.group == kDigits ? CompareDigitRuns(x.digits, y.digits)
+                                         : (x.key < y.key ? -1 : x.key > y.key ? 1 : 0);
+        if (order != 0) return order < 0 ? NSOrderedAscending : NSOrderedDescending;
+    }
+    if (i < a.size()) return NSOrderedDescending;
+    if (j < b.size()) return NSOrderedAscending;
+    const int bytes = a.compare(b);
+    return bytes < 0 ? NSOrderedAscending : bytes > 0 ? NSOrderedDescending : NSOrderedSame;
+}
 
 NSUInteger NSString::length() const
 {

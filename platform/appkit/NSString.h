@@ -12,6 +12,9 @@
 #include "platform/kernel/String.h"
 #include "platform/objc/Object.h"
 
+// The order of two texts.
+enum NSComparisonResult : NSInteger { NSOrderedAscending = -1, NSOrderedSame = 0, NSOrderedDescending = 1 };
+
 class NSString {
 public:
     NSString() = default;
@@ -33,6 +36,11 @@ public:
     NSString substringToIndex(NSUInteger units) const;
     bool isEqualToString(const NSString& other) const { return m_text == other.m_text; }
     bool hasPrefix(std::string_view prefix) const { return m_text.starts_with(prefix); }
+    // The order the platform's lists show names in: runs of digits by their
+    // value ("Page 2" before "Page 10"), letters regardless of case and of
+    // Latin-1 accents, symbols before digits before letters. Texts alike in
+    // that order are ordered by their bytes, so only equal texts are the same.
+    NSComparisonResult localizedStandardCompare(const NSString& other) const;
     // Whether any character is white space or a line break (Unicode White_Space).
     bool containsWhitespaceOrNewline() const;
 
