@@ -63,6 +63,18 @@ bool KeyFromKeyCode(NSObject* keyCode, NSString& key)
     return true;
 }
 
+// A new entry with its key, modifiers and title set, in that order, as both
+// primitives begin.
+Ref<KeyEquivalentData> NewEntry(const NSString& key, NSUInteger modifierMask, const NSString& title)
+{
+    Ref<KeyEquivalentData> entry = New<KeyEquivalentData>();
+    if (!entry) return entry;
+    entry->setKey(key);
+    entry->setModifierMask(modifierMask);
+    entry->setTitle(title);
+    return entry;
+}
+
 // The debug-only panels are offered only while their diagnostics are on.
 bool IsHiddenDebugAction(SEL action)
 {
@@ -91,11 +103,8 @@ bool ToolsKeyboardAcceleratorPopulator::init()
 void ToolsKeyboardAcceleratorPopulator::addKey(const NSString& key, NSUInteger modifierMask, const NSString& description,
                                                NSUInteger toolID)
 {
-    Ref<KeyEquivalentData> entry = New<KeyEquivalentData>();
+    Ref<KeyEquivalentData> entry = NewEntry(key, modifierMask, description);
     if (!entry) return;
-    entry->setKey(key);
-    entry->setModifierMask(modifierMask);
-    entry->setTitle(description);
     entry->setAssociatedToolID(toolID);
     m_vShortcuts->addObject(entry);
 }
@@ -104,11 +113,8 @@ void ToolsKeyboardAcceleratorPopulator::addKey(const NSString& key, NSUInteger m
                                                const NSString* superTitle, SEL action, NSObject* target,
                                                std::uint32_t category)
 {
-    Ref<KeyEquivalentData> entry = New<KeyEquivalentData>();
+    Ref<KeyEquivalentData> entry = NewEntry(key, modifierMask, description);
     if (!entry) return;
-    entry->setKey(key);
-    entry->setModifierMask(modifierMask);
-    entry->setTitle(description);
     entry->setAction(action);
     entry->setTarget(target);
     entry->setSuperTitle(superTitle);

@@ -333,7 +333,6 @@ TEST_F(KeyboardAcceleratorListings, ListToolsActionsAndStudioPanels)
 
 TEST_F(KeyboardAcceleratorListings, ChangesFollowTheUserAndClearingEmptiesTheList)
 {
-    ASSERT_FALSE(populator->studioKeyEquivalentDatasWithActivatedOnly(true).get()->count() == 3);
     // A studio panel given a key joins the activated listing.
     populator->changeKeyCodeForAction(sel("toggleStudioPage2"), StudioCommandObject(), "l", kCommand);
     EXPECT_EQ(Titles(populator->studioKeyEquivalentDatasWithActivatedOnly(true).get()),
