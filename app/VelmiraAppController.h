@@ -1,13 +1,12 @@
 // The graphical application's controller: default document size, the workspaces it makes, documents, welcome screen and capability answers.
 #pragma once
 
+#include "personas/PersonaSwitching.h"
 #include "platform/engine/DocumentController.h"
-#include "platform/uiframework/AppController.h"
-#include "platform/uiframework/WorkspaceInfo.h"
 
-class VelmiraAppController : public AppController {
+class VelmiraAppController : public SharedAppController {
 public:
-    bool init() { return AppController::init(); }
+    bool init() { return SharedAppController::init(); }
 
     bool canDragStudioTabs() override { return true; }
     // The base's initialise, then "DocumentDefaultSize": 12 where the
@@ -19,8 +18,8 @@ public:
     // Does nothing: whatever the base would do is not done.
     void loadAllControllers() override {}
     Ref<Document> createDocumentWithController(Kernel::Counted<const DocumentController> controller, bool embedded) override;
-    void applicationDidFinishLaunching() override { AppController::applicationDidFinishLaunching(); }
-    void shutDown() override { AppController::shutDown(); }
+    void applicationDidFinishLaunching() override { SharedAppController::applicationDidFinishLaunching(); }
+    void shutDown() override { SharedAppController::shutDown(); }
     // Made afresh at each call.
     Ref<NSColor> welcomeScreenBackground() override;
     Ref<NSURL> welcomeScreenCheckURL() override;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "platform/appframework/testing/AppFrameworkTesting.h"
 #include "platform/kernel/Journal.h"
 
 using platform::Journal;
@@ -58,7 +59,12 @@ bool Application::SetCurrentPersona(Kernel::Counted<Persona> persona, bool notif
     Journal::Instance().Add("Tessaron", "Application::SetCurrentPersona",
                             {persona ? Journal::Text(persona->GetName().view()) : std::string("empty"), Journal::Bool(notify)});
     if (!ours) return false;
-    m_current = std::move(persona);
+    m_current = persona;
+    if (notify && m_observer) {
+        // A copy: the observer may replace itself while it runs.
+        PersonaObserver observer = m_observer;
+        observer(persona);
+    }
     return true;
 }
 
@@ -68,3 +74,32 @@ bool Application::IsUserPersona(Kernel::Counted<Persona> persona) const
 }
 
 }  // namespace Tessaron
+
+namespace appframework::testing {
+
+struct PersonaAccess {
+    static Kernel::Counted<Tessaron::Persona> Find(std::uint32_t id)
+    {
+        Tessaron::Application* application = Tessaron::Application::Current();
+        return application ? application->GetPersonaFromId(id) : Kernel::Counted<Tessaron::Persona>();
+    }
+    static void SetUser(std::uint32_t id, bool user)
+    {
+        if (Kernel::Counted<Tessaron::Persona> persona = Find(id)) persona->m_userPersona = user;
+    }
+    static void Forget(std::uint32_t id)
+    {
+        if (Tessaron::Application* application = Tessaron::Application::Current())
+            std::erase_if(application->m_personas, [id](const auto& p) { return p->GetId() == id; });
+    }
+    static void ClearCurrent()
+    {
+        if (Tessaron::Application* application = Tessaron::Application::Current()) application->m_current = nullptr;
+    }
+};
+
+void SetUserPersona(std::uint32_t id, bool user) { PersonaAccess::SetUser(id, user); }
+void ForgetPersona(std::uint32_t id) { PersonaAccess::Forget(id); }
+void ClearCurrentPersona() { PersonaAccess::ClearCurrent(); }
+
+}  // namespace appframework::testing

@@ -2,10 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/kernel/Counted.h"
 #include "platform/kernel/String.h"
+
+namespace appframework::testing {
+struct PersonaAccess;
+}
 
 namespace Tessaron {
 
@@ -32,6 +37,7 @@ public:
     void SetCanLeave(bool can) { m_canLeave = can; }
 
 private:
+    friend struct appframework::testing::PersonaAccess;
     std::uint32_t m_id;
     Kernel::String m_name;
     bool m_userPersona;
@@ -62,18 +68,25 @@ public:
     // Never null.
     Kernel::Counted<Persona> GetCurrentPersona() const { return m_current; }
     // Makes `persona` current (journalled); a null persona or one of another
-    // application changes nothing and answers false.
+    // application changes nothing and answers false. With `notify` the
+    // persona observer is told once the persona is current.
     bool SetCurrentPersona(Kernel::Counted<Persona> persona, bool notify);
+    // The one observer of notified persona changes (the UI framework, which
+    // sets up the persona's workspace); empty: none.
+    using PersonaObserver = std::function<void(const Kernel::Counted<Persona>&)>;
+    void SetPersonaObserver(PersonaObserver observer) { m_observer = std::move(observer); }
     // Whether the user chooses it from the persona menu (develop, liquify and
     // tone mapping are entered from the raster persona instead).
     bool IsUserPersona(Kernel::Counted<Persona> persona) const;
 
 private:
+    friend struct appframework::testing::PersonaAccess;
     Product m_product;
     CloudServices::BuildKind m_build;
     UIParadigm m_paradigm;
     std::vector<Kernel::Counted<Persona>> m_personas;
     Kernel::Counted<Persona> m_current;
+    PersonaObserver m_observer;
 };
 
 }  // namespace Tessaron

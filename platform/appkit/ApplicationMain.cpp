@@ -22,7 +22,8 @@ __attribute__((weak)) void RegisterApplicationClasses(objc::ClassRegistry&) {}
 namespace {
 
 // Runs what is due on the main queue and waits for background threads
-// (pumping the queue meanwhile) until neither has anything left.
+// (pumping the queue meanwhile) and the application's own workers until
+// none has anything left.
 void Settle()
 {
     Kernel::MainQueue& queue = Kernel::MainQueue::Instance();
@@ -30,6 +31,7 @@ void Settle()
         std::size_t ran = queue.RunUntilIdle();
         objc::BackgroundThreads::WaitAll([&] { ran += queue.RunUntilIdle(); });
         ran += queue.RunUntilIdle();
+        if (NSApplication* app = NSApp(); app && app->waitForPendingWork()) ++ran;
         if (ran == 0) break;
     }
 }

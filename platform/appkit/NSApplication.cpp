@@ -115,7 +115,10 @@ void NSApplication::chooseMenuItem(NSEvent& event)
 {
     using platform::Journal;
     const SEL action = sel(event.characters().view());
-    NSMenuItem* item = m_mainMenu ? m_mainMenu->itemWithAction(action) : nullptr;
+    // As when the user opens the menus: validation decides what is shown.
+    Ref<NSMenu> menu = m_mainMenu;
+    if (menu) menu->update();
+    NSMenuItem* item = menu ? menu->itemWithAction(action) : nullptr;
     if (!item) {
         Journal::Instance().Add("AppKit", "menuItemMissing", {event.characters().str()});
         return;

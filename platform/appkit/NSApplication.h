@@ -60,6 +60,10 @@ public:
     // delegate; subclasses shut down here and call this. The main loop calls
     // it once, after the last event.
     virtual void willTerminate();
+    // Waits for work the application's libraries run on their own threads;
+    // answers whether there was any. The main loop asks it after each event
+    // so that the event's journal lines are complete when printed.
+    virtual bool waitForPendingWork() { return false; }
     // The action "terminate:": ends the main loop after the current event.
     void terminate(NSObject* sender);
     bool isRunning() const { return m_running; }

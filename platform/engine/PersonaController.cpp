@@ -170,6 +170,7 @@ void PersonaController::WorkerLoop()
         if (m_queue.empty()) return;  // stopping, and everything queued has run
         QueuedCommand next = std::move(m_queue.front());
         m_queue.pop_front();
+        m_running = true;
         hold.unlock();
         try {
             next.command->Run(next.document.Get());
@@ -183,7 +184,18 @@ void PersonaController::WorkerLoop()
         next.counter->Finished();
         next.counter.Reset();
         hold.lock();
+        m_running = false;
+        if (m_queue.empty()) m_idleSignal.notify_all();
     }
+}
+
+bool PersonaController::WaitUntilIdle()
+{
+    if (IsWorkerThread()) return false;
+    std::unique_lock<std::mutex> hold(m_queueLock);
+    const bool pending = m_running || !m_queue.empty();
+    m_idleSignal.wait(hold, [this] { return !m_running && m_queue.empty(); });
+    return pending;
 }
 
 void PersonaController::StopWorker()

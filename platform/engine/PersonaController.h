@@ -87,6 +87,9 @@ public:
                             Kernel::Counted<CommandQueueCounter> counter);
     // True on the worker thread.
     bool IsWorkerThread() const;
+    // Waits until every queued command has run; answers whether any was
+    // queued or running. On the worker itself it answers false at once.
+    bool WaitUntilIdle();
 
     struct Startup {
         Kernel::String name;
@@ -129,7 +132,9 @@ private:
 
     std::mutex m_queueLock;
     std::condition_variable m_queueSignal;
+    std::condition_variable m_idleSignal;
     std::deque<QueuedCommand> m_queue;
+    bool m_running = false;  // the worker is running a command
     std::thread m_worker;
     std::atomic<std::thread::id> m_workerId{};
     bool m_stopping = false;

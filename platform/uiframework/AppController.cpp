@@ -6,6 +6,7 @@
 #include "platform/appkit/NSArray.h"
 #include "platform/appkit/NSBundle.h"
 #include "platform/appkit/NSMenu.h"
+#include "platform/appframework/Application.h"
 #include "platform/engine/DocumentCommands.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/Tools.h"
@@ -111,6 +112,11 @@ void AppController::setupWorkspaceByUID(std::uint32_t personaID)
         previous->shutdown();
     }
     m_currentWorkspace = next.get();
+    // The app framework follows: its current persona is the workspace's.
+    if (Tessaron::Application* framework = Tessaron::Application::Current()) {
+        Kernel::Counted<Tessaron::Persona> persona = framework->GetPersonaFromId(personaID);
+        if (persona && persona != framework->GetCurrentPersona()) framework->SetCurrentPersona(persona, false);
+    }
     next->startup();
     if (!next->menuName().IsEmpty()) {
         // The persona's menu becomes the main menu; a missing nib leaves the menu as it was.

@@ -8,7 +8,9 @@
 #include "platform/appkit/NSURL.h"
 #include "platform/appkit/NSView.h"
 #include "platform/appkit/NibLoader.h"
+#include "platform/appframework/Application.h"
 #include "platform/engine/ContextMenuRequest.h"
+#include "platform/engine/PersonaController.h"
 #include "platform/engine/Tools.h"
 #include "platform/kernel/Journal.h"
 #include "platform/objc/ClassRegistry.h"
@@ -62,7 +64,12 @@ ApplicationSettings& CurrentApplicationSettings() { return Settings(); }
 
 Application* Application::shared() { return dynamic_cast<Application*>(NSApp()); }
 
-Application::~Application() = default;
+Application::~Application() { stopFollowingPersonas(); }
+
+void Application::stopFollowingPersonas()
+{
+    if (Tessaron::Application* framework = Tessaron::Application::Current()) framework->SetPersonaObserver(nullptr);
+}
 
 Ref<AppController> Application::createAppController()
 {
@@ -150,6 +157,11 @@ void Application::finishLaunching()
                 if (auto* workspace = dynamic_cast<WorkspaceInfo*>(object.get())) m_controller->addWorkspace(Ref<WorkspaceInfo>(workspace));
         makeFrameworkWorkspaces();
         m_controller->loadAllControllers();
+        // A persona made current through the app framework brings its workspace.
+        if (Tessaron::Application* framework = Tessaron::Application::Current())
+            framework->SetPersonaObserver([this](const Kernel::Counted<Tessaron::Persona>& persona) {
+                if (m_controller) m_controller->setupWorkspaceByUID(persona->GetId());
+            });
         if (!m_controller->workspaces().empty()) m_controller->setupWorkspaceByUID(m_controller->workspaces().front()->tessaronUID());
     }
     NSApplication::finishLaunching();
@@ -159,6 +171,7 @@ void Application::finishLaunching()
 void Application::willTerminate()
 {
     Ref<Application> self(this);
+    stopFollowingPersonas();
     if (m_controller) {
         m_controller->shutDown();
         if (WorkspaceInfo* current = m_controller->currentWorkspace()) {
@@ -169,6 +182,8 @@ void Application::willTerminate()
     }
     NSApplication::willTerminate();
 }
+
+bool Application::waitForPendingWork() { return PersonaController::GetInstance()->WaitUntilIdle(); }
 
 void Application::sendEvent(NSEvent* event)
 {

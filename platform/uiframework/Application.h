@@ -62,6 +62,8 @@ public:
     // first workspace; then the platform's start-up.
     void finishLaunching() override;
     void willTerminate() override;
+    // The document engine's queued commands.
+    bool waitForPendingWork() override;
     // Tool picks; everything else as the platform does.
     void sendEvent(NSEvent* event) override;
     void keyDown(NSEvent* event) override;
@@ -97,6 +99,7 @@ private:
     NSObject* actionTarget(SEL s) const;
     Ref<NSObject> makeByName(const std::string& className);
     void makeFrameworkWorkspaces();
+    void stopFollowingPersonas();
 
     Ref<AppController> m_controller;
     std::map<std::string, Ref<NSObject>, std::less<>> m_madeByName;

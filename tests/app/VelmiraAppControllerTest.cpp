@@ -6,6 +6,7 @@
 #include "app/VelmiraApp.h"
 #include "app/VelmiraAppController.h"
 #include "app/WebAddresses.h"
+#include "personas/Workspaces.h"
 #include "platform/appkit/NSBundle.h"
 #include "platform/appkit/NSNumber.h"
 #include "platform/appkit/NSUserDefaults.h"
@@ -92,8 +93,18 @@ TEST_F(ControllerTest, CreatesTheDrawingPixelAndExportWorkspacesInOrderAndAnewEa
         EXPECT_EQ(a->tessaronUID(), order[i]);
         EXPECT_NE(a, b);
     }
-    EXPECT_EQ(first->objectAtIndex<WorkspaceInfo>(0)->name().str(), "Draw");
-    EXPECT_EQ(first->objectAtIndex<WorkspaceInfo>(0)->menuName().str(), "MainMenuVector");
+    EXPECT_TRUE(first->objectAtIndex<VectorWorkspace>(0));
+    EXPECT_TRUE(first->objectAtIndex<PixelWorkspace>(1));
+    EXPECT_TRUE(first->objectAtIndex<ExportWorkspace>(2));
+}
+
+TEST_F(ControllerTest, PersonaActionsPassOnlyForTheWorkspacesItHas)
+{
+    // Only the drawing workspace exists: its action passes, the pixel one does not, others always do.
+    controller->addWorkspace(Ref<WorkspaceInfo>(New<VectorWorkspace>()));
+    EXPECT_TRUE(controller->isSelectorAllowed(sel("drawPersona:")));
+    EXPECT_FALSE(controller->isSelectorAllowed(sel("pixelPersona:")));
+    EXPECT_TRUE(controller->isSelectorAllowed(sel("zoomIn:")));
 }
 
 TEST_F(ControllerTest, DocumentsAreMadeFromTheControllerWithTheEmbeddedFlagPassedThrough)
