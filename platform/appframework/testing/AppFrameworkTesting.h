@@ -1,6 +1,7 @@
 // Test hooks of the app framework: query answers, failing calls and kept completions.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,14 @@ void SetQueryAnswer(const std::string& function, bool answer);
 void SetThrowingFunction(const std::string& function);
 // The completions handed to the range-mask functions, oldest first; taking them empties the list.
 std::vector<std::function<void()>> TakeCompletions();
+// Changes to the current application's personas for states the framework
+// itself never reaches; nothing without an application or such a persona.
+// Whether the persona counts as one the user chooses from the persona menu.
+void SetUserPersona(std::uint32_t id, bool user);
+// GetPersonaFromId answers empty for `id` from then on.
+void ForgetPersona(std::uint32_t id);
+// GetCurrentPersona answers empty until a persona is made current again.
+void ClearCurrentPersona();
 // Back to the start: every answer true, nothing throws, no completions.
 void Reset();
 
