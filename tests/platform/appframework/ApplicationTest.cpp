@@ -57,6 +57,25 @@ TEST(TessaronApplication, PersonasByIdCurrentPersonaAndUserPersonas)
     EXPECT_EQ(raster->GetRefCount(), count + 1);  // held as current
 }
 
+TEST(TessaronApplication, TheObserverHearsOfNotifiedChangesOnly)
+{
+    Tessaron::Application app(Tessaron::Product(1), {}, {});
+    std::vector<std::uint32_t> heard;
+    app.SetPersonaObserver([&](const Kernel::Counted<Tessaron::Persona>& persona) {
+        // Already current when the observer is told.
+        EXPECT_EQ(app.GetCurrentPersona(), persona);
+        heard.push_back(persona->GetId());
+    });
+    EXPECT_TRUE(app.SetCurrentPersona(app.GetPersonaFromId(Code("pixe")), true));
+    EXPECT_TRUE(app.SetCurrentPersona(app.GetPersonaFromId(Code("rast")), false));
+    EXPECT_FALSE(app.SetCurrentPersona(nullptr, true));
+    EXPECT_FALSE(app.SetCurrentPersona(Kernel::MakeCounted<Tessaron::Persona>(Code("vect"), "Designer", true), true));
+    EXPECT_EQ(heard, std::vector<std::uint32_t>{Code("pixe")});
+    app.SetPersonaObserver(nullptr);
+    EXPECT_TRUE(app.SetCurrentPersona(app.GetPersonaFromId(Code("vect")), true));
+    EXPECT_EQ(heard.size(), 1u);
+}
+
 TEST(TessaronTexts, BlendModeNamesCoverTheLayerModesOnly)
 {
     EXPECT_EQ(Tessaron::UIBlendModes::GetText(Renderer::FillBlendMode::Normal), "Normal");

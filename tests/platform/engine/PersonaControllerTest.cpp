@@ -74,6 +74,21 @@ TEST_F(EngineFixture, WhenTheWaitReturnsTheCommandHasRunAndDroppedItsHandles)
     }
 }
 
+TEST_F(EngineFixture, WaitingForTheIdleWorkerSaysWhetherAnythingWasPending)
+{
+    auto document = LoadText("idle.tsvelm", FixtureText(0));
+    ASSERT_TRUE(document);
+    PersonaController* engine = PersonaController::GetInstance();
+    engine->RemoveDocumentController(document);
+    std::atomic<bool> first{false}, second{false};
+    document->EnqueueCommand(Kernel::Counted<DocumentCommand>(new SlowCommand(first)));
+    document->EnqueueCommand(Kernel::Counted<DocumentCommand>(new SlowCommand(second)));
+    EXPECT_TRUE(engine->WaitUntilIdle());
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_FALSE(engine->WaitUntilIdle());
+}
+
 TEST_F(EngineFixture, QueuesOfSeveralDocumentsRunInOrderOnOneWorker)
 {
     auto a = LoadText("a.tsvelm", FixtureText(0));

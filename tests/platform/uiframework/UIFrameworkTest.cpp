@@ -1,6 +1,7 @@
 // The UI framework's classes: base answers, hooks, host state, command objects, managers, dialogs and event routing.
 #include <thread>
 
+#include "platform/appframework/Application.h"
 #include "platform/appkit/ModalResponder.h"
 #include "platform/appkit/NSEvent.h"
 #include "platform/appkit/NSMenu.h"
@@ -442,6 +443,41 @@ TEST(HostActions, ActionsReachTheSharedControllerOnlyWhenTheControllerAllowsThem
     app->willTerminate();
     appkit::testing::SetSharedApplication(nullptr);
     objc::ClassRegistry::shared().addFactory("CommonSharedCommandController", [] { return Ref<NSObject>(); });
+}
+
+TEST(HostPersonas, TheWorkspaceFollowsTheAppFrameworksPersonaAndTheOtherWayRound)
+{
+    Tessaron::Application framework(Tessaron::Product(0), {}, {});
+    uitest::RegisterClasses(objc::ClassRegistry::shared());
+    Ref<uitest::UITestApp> app = New<uitest::UITestApp>();
+    appkit::testing::SetSharedApplication(app.get());
+    app->finishLaunching();
+    AppController* controller = AppController::controller();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->currentWorkspace()->tessaronUID(), uitest::kVect);
+
+    // A notified persona change brings that persona's workspace; an unnotified one does not.
+    framework.SetCurrentPersona(framework.GetPersonaFromId(uitest::kPixe), true);
+    EXPECT_EQ(controller->currentWorkspace()->tessaronUID(), uitest::kPixe);
+    framework.SetCurrentPersona(framework.GetPersonaFromId(0x72617374), false);
+    EXPECT_EQ(controller->currentWorkspace()->tessaronUID(), uitest::kPixe);
+
+    // A workspace set up by the framework makes its persona current, once.
+    std::size_t start = Journal::Instance().Size();
+    controller->setupWorkspaceByUID(uitest::kVect);
+    EXPECT_EQ(framework.GetCurrentPersona()->GetId(), uitest::kVect);
+    auto lines = LinesSince(start);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Tessaron Application::SetCurrentPersona(\"Designer\", false)"), 1);
+    start = Journal::Instance().Size();
+    controller->setupWorkspaceByUID(uitest::kVect);  // already current: nothing to follow
+    lines = LinesSince(start);
+    EXPECT_EQ(lines, std::vector<std::string>{"UIFramework AppController.setupWorkspaceByUID('vect')"});
+
+    // After termination the UI framework no longer follows.
+    app->willTerminate();
+    framework.SetCurrentPersona(framework.GetPersonaFromId(uitest::kPixe), true);
+    EXPECT_EQ(controller->currentWorkspace()->tessaronUID(), uitest::kVect);
+    appkit::testing::SetSharedApplication(nullptr);
 }
 
 }  // namespace
