@@ -61,17 +61,25 @@ private:
     Ref<ContextMenuController> m_contextMenuController;
 };
 
-class VectorWorkspace : public PersonaWorkspace<StudioVector, VectorToolsKeyboardAcceleratorPopulator> {
+// The drawing and technical personas' answers on artboards, text and grid planes.
+template <class Studio, class Keys>
+class DrawingWorkspace : public PersonaWorkspace<Studio, Keys> {
 public:
-    bool init();
-    NSString localisedName() override;
-
     bool supportsCreateArtboards(bool) override { return true; }
     bool allowTextRuler(bool) override { return false; }
     bool allowTextFramePanel(bool) override { return false; }
     bool canCreatePathText(bool) override { return true; }
     bool allowTableText(bool) override { return false; }
     bool supportGridPlanes(bool) override { return true; }
+
+protected:
+    DrawingWorkspace() = default;
+};
+
+class VectorWorkspace : public DrawingWorkspace<StudioVector, VectorToolsKeyboardAcceleratorPopulator> {
+public:
+    bool init();
+    NSString localisedName() override;
     bool allowContextChooser() override { return true; }
     bool supportsTextureOnStroke() override { return true; }
 
@@ -108,17 +116,10 @@ protected:
 };
 
 // Made by the UI framework from its class name.
-class TechnicalWorkspace : public PersonaWorkspace<StudioTechnical, TechnicalToolsKeyboardAcceleratorPopulator> {
+class TechnicalWorkspace : public DrawingWorkspace<StudioTechnical, TechnicalToolsKeyboardAcceleratorPopulator> {
 public:
     bool init();
     NSString localisedName() override;
-
-    bool supportsCreateArtboards(bool) override { return true; }
-    bool allowTextRuler(bool) override { return false; }
-    bool allowTextFramePanel(bool) override { return false; }
-    bool canCreatePathText(bool) override { return true; }
-    bool allowTableText(bool) override { return false; }
-    bool supportGridPlanes(bool) override { return true; }
 
 protected:
     friend struct objc::Alloc;
