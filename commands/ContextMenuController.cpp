@@ -41,6 +41,17 @@ ContextMenuController::~ContextMenuController()
 
 void ContextMenuController::showContextMenu(ContextMenuRequestObject*) {}
 
+bool ContextMenuController::respondsToSelector(SEL s) const
+{
+    return kChoiceActions.contains(s) || kMenuActions.contains(s) || NSController::respondsToSelector(s);
+}
+
+bool ContextMenuController::performSelector(SEL s, NSObject* sender)
+{
+    return kChoiceActions.perform(*this, s, sender) || kMenuActions.perform(*this, s, sender) ||
+           NSController::performSelector(s, sender);
+}
+
 bool ContextMenuController::connectOutlet(std::string_view name, NSObject* value, objc::Connect mode)
 {
     return kOutlets.connect(*this, name, value, mode) || NSController::connectOutlet(name, value, mode);

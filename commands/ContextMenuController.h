@@ -4,10 +4,15 @@
 #include "platform/appkit/NSArray.h"
 #include "platform/appkit/NSController.h"
 #include "platform/appkit/NSMenu.h"
+#include "platform/appkit/NSMenuItem.h"
+#include "platform/kernel/Counted.h"
 #include "platform/objc/ActionTable.h"
 #include "platform/uiframework/Protocols.h"
 
-class ContextMenuController : public NSController, public ContextMenuDelegate {
+class DocumentView;
+class Node;
+
+class ContextMenuController : public NSController, public ContextMenuDelegate, public NSMenuItemValidation {
 public:
     // Loads the nib "ContextMenu" with the controller as its owner, which
     // connects the eight menus; a nib that cannot be loaded leaves them empty.
@@ -15,6 +20,52 @@ public:
 
     // Request dispatch is not built yet: a request shows nothing.
     void showContextMenu(ContextMenuRequestObject* request) override;
+
+    // The menu that fits the current tool and text state; nil for none.
+    Ref<NSMenu> getContextMenuForSelectionInView(DocumentView* view);
+    // The text menu's spelling and look-up actions.
+    void doSpellingChange(NSObject* sender);
+    void lookupWord(NSObject* sender);
+
+    // The node picker.
+    void addNodeChildren(Kernel::JailCounted<Node> node, NSMenu* menu);
+    void addNode(Kernel::JailCounted<Node> node, NSMenu* menu);
+    void showNodesMenu(NSObject* sender);
+
+    // The menus' actions; each takes the chosen item.
+    void pointlessPreflightSubMenuSelector(NSObject* sender);
+    void setPreflightComment(NSObject* sender);
+    void clearPreflightComment(NSObject* sender);
+    void doFrameProperties(NSObject* sender);
+    void doScaleToMaxFit(NSObject* sender);
+    void doScaleToMinFit(NSObject* sender);
+    void doStretchToFit(NSObject* sender);
+    void doNoneFit(NSObject* sender);
+    void doSizeFrameToContent(NSObject* sender);
+    void doAnchorToCentre(NSObject* sender);
+    void doCreateObjectStyle(NSObject* sender);
+    void doEditFilterEffects(NSObject* sender);
+    void doSetSelectionBox(NSObject* sender);
+    void doConvertToCurves(NSObject* sender);
+    void doConvertToPictureFrame(NSObject* sender);
+    void doConvertToTextFrame(NSObject* sender);
+    void addToSwatchesFromBrushInterface(NSObject* sender);
+    void addToSwatchesFromLineStyleInterface(NSObject* sender);
+    void addToSwatchesFromBrushAndLine(NSObject* sender);
+    void addToSwatchesFromBrushInterfaceAsGlobal(NSObject* sender);
+    void addToSwatchesFromLineStyleInterfaceAsGlobal(NSObject* sender);
+    void addToSwatchesFromBrushAndLineAsGlobal(NSObject* sender);
+    void moveSelectionToNewVectorLayer(NSObject* sender);
+    void doEditTransparency(NSObject* sender);
+    void openFieldEditor(NSObject* sender);
+    void convertTextToField(NSObject* sender);
+    void openAnchorProperties(NSObject* sender);
+    void expandFields(NSObject* sender);
+    void deleteNodeOnCurve(NSObject* sender);
+    void deleteFitToCurveNodeOnCurve(NSObject* sender);
+
+    // Whether a menu item aimed at the controller can be chosen now.
+    bool validateMenuItem(NSMenuItem* item) override;
 
     // The nib's menus, set through the setters while it loads.
     NSMenu* generalMenu() const { return _generalMenu.get(); }
@@ -38,6 +89,8 @@ public:
     NSArray* topLevelObjects() const { return m_topLevelObjects.get(); }
 
     bool connectOutlet(std::string_view name, NSObject* value, objc::Connect mode) override;
+    bool respondsToSelector(SEL s) const override;
+    bool performSelector(SEL s, NSObject* sender) override;
 
 protected:
     friend struct objc::Alloc;
@@ -46,6 +99,9 @@ protected:
 
 private:
     static const OutletTable<ContextMenuController> kOutlets;
+    // The actions of the menus built here (spelling, look-up, node picker) and of the nib's items.
+    static const ActionTable<ContextMenuController> kChoiceActions;
+    static const ActionTable<ContextMenuController> kMenuActions;
 
     Ref<NSArray> m_topLevelObjects;
     Ref<NSMenu> _generalMenu;
