@@ -18,7 +18,9 @@ public:
     // connects the eight menus; a nib that cannot be loaded leaves them empty.
     bool init();
 
-    // Request dispatch is not built yet: a request shows nothing.
+    // Answers a right click: by the request's kind, the selection menu, a
+    // table or curve-node menu popped up at the pointer, a table panel, or
+    // nothing. Returns once a shown menu has closed.
     void showContextMenu(ContextMenuRequestObject* request) override;
 
     // The menu that fits the current tool and text state; nil for none.
