@@ -127,7 +127,8 @@ public:
     void addFromSelection(Kernel::Counted<Selection>& selection, bool fromFill, bool fromLine);
     void addSelectionToGlobalWithFill(bool fill, bool line);
     // YES when the selection holds anything and a fill or a line is asked for.
-    bool canAddFromSelection(Kernel::Counted<Selection>& selection, bool fromFill, bool fromLine);
+    // Virtual: a page of a derived kind answers by its own rules.
+    virtual bool canAddFromSelection(Kernel::Counted<Selection>& selection, bool fromFill, bool fromLine);
 };
 
 class StudioManager : public NSObject {
