@@ -321,10 +321,16 @@ void RunScenario(const Scenario& s)
     if (s.query) appframework::testing::SetQueryAnswer(s.query, s.answer);
     if (s.document) world.ShowDocument(s.document == 2);
 
+    // Reference counts not held by the app framework's current-persona slot,
+    // which a switch legitimately moves from one persona to another.
+    auto ownCount = [&](const Kernel::Counted<Tessaron::Persona>& persona) {
+        const bool current = world.framework->GetCurrentPersona().Get() == persona.Get();
+        return persona->GetRefCount() - (current ? 1 : 0);
+    };
     const int documentCount = world.document ? world.document->GetRefCount() : 0;
     std::vector<std::pair<Kernel::Counted<Tessaron::Persona>, int>> personas;
     for (const PersonaItem& item : PersonaItems())
-        if (auto p = world.framework->GetPersonaFromId(item.persona)) personas.emplace_back(p, p->GetRefCount());
+        if (auto p = world.framework->GetPersonaFromId(item.persona)) personas.emplace_back(p, ownCount(p));
 
     const Effects effects = world.Perform(s.action);
     EXPECT_EQ(effects.switches, s.switched ? std::vector<std::string>{*s.switched} : std::vector<std::string>{});
@@ -336,10 +342,7 @@ void RunScenario(const Scenario& s)
     if (world.document) {
         EXPECT_EQ(world.document->GetRefCount(), documentCount);
     }
-    for (const auto& [persona, count] : personas)
-        EXPECT_EQ(persona->GetRefCount() - (persona == world.framework->GetCurrentPersona() ? 1 : 0),
-                  count - (persona->GetId() == kVect ? 1 : 0))
-            << persona->GetName().str();
+    for (const auto& [persona, count] : personas) EXPECT_EQ(ownCount(persona), count) << persona->GetName().str();
 }
 
 TEST(PersonaSwitching, WorkspaceSwitchesCheckCanShutdownThenTheirQueriesAndExplainRefusals)
