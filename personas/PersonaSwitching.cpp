@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "personas/Localisation.h"
+#include "personas/Workspaces.h"
 #include "platform/appframework/Application.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appframework/LibraryDefinitions.h"
@@ -15,20 +16,14 @@
 
 namespace {
 
-constexpr std::uint32_t FourCharCode(const char (&code)[5])
-{
-    return std::uint32_t(std::uint8_t(code[0])) << 24 | std::uint32_t(std::uint8_t(code[1])) << 16 |
-           std::uint32_t(std::uint8_t(code[2])) << 8 | std::uint32_t(std::uint8_t(code[3]));
-}
-
-constexpr std::uint32_t kRaster = FourCharCode("rast");
-constexpr std::uint32_t kDrawing = FourCharCode("vect");
-constexpr std::uint32_t kLiquify = FourCharCode("liqu");
-constexpr std::uint32_t kDevelop = FourCharCode("deve");
-constexpr std::uint32_t kExport = FourCharCode("expo");
-constexpr std::uint32_t kPixel = FourCharCode("pixe");
-constexpr std::uint32_t kLayout = FourCharCode("layo");
-constexpr std::uint32_t kToneMapping = FourCharCode("hdr ");
+constexpr std::uint32_t kRaster = PersonaCode("rast");
+constexpr std::uint32_t kDrawing = PersonaCode("vect");
+constexpr std::uint32_t kLiquify = PersonaCode("liqu");
+constexpr std::uint32_t kDevelop = PersonaCode("deve");
+constexpr std::uint32_t kExport = PersonaCode("expo");
+constexpr std::uint32_t kPixel = PersonaCode("pixe");
+constexpr std::uint32_t kLayout = PersonaCode("layo");
+constexpr std::uint32_t kToneMapping = PersonaCode("hdr ");
 
 // The persona actions in the order they are tested. The technical persona's
 // ID is the libraries' constant, read when it is needed (0 stands for it here).
