@@ -219,7 +219,10 @@ StudioPage* StudioManager::pageWithID(NSUInteger pageID) const
 
 void StudioManager::setPage(Ref<StudioPage> page)
 {
-    if (page) m_pages[page->pageID()] = std::move(page);
+    if (!page) return;
+    // The number first: the right side of an assignment is evaluated before its left.
+    const NSUInteger pageID = page->pageID();
+    m_pages[pageID] = std::move(page);
 }
 
 StylesManager* StylesManager::defaultManager()
