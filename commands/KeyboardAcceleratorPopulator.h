@@ -21,6 +21,8 @@ public:
     bool init();
     // Registers the persona's entries; the base registers none.
     virtual void initialise() {}
+    // Appends the blend-mode shortcuts the pixel, drawing and raster tables share.
+    void registerDefaultBlendModeKeys();
 
     // The two primitives every registration ends in; each appends one entry.
     // A tool entry: no action, no target, no super-title, category 0.
