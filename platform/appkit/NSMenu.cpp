@@ -109,10 +109,11 @@ NSObject* Receiver(const NSMenuItem& item)
 
 bool NSMenu::validateItem(NSMenuItem& item)
 {
-    if (item.hasSubmenu()) return true;
+    if (item.hasSubmenu() && !item.action()) return true;
     if (!item.action() || item.isSeparatorItem()) return false;
     NSObject* receiver = Receiver(item);
-    if (!receiver) return false;
+    // A submenu's parent stays enabled unless its receiver validates it (and so may hide it).
+    if (!receiver) return item.hasSubmenu();
     if (auto* validator = dynamic_cast<NSMenuItemValidation*>(receiver)) return validator->validateMenuItem(&item);
     return true;
 }

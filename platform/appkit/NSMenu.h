@@ -48,10 +48,11 @@ public:
     // Automatic enabling: with autoenablesItems on, every item (and submenu)
     // is enabled exactly when validateItem says so.
     void update();
-    // An item with a submenu is enabled; an item without an action is not;
-    // otherwise the receiver of the action (the item's target when it
-    // answers the action, else the responder chain's first object that does)
-    // decides through validateMenuItem, and a receiver without it enables.
+    // An item with a submenu is enabled, unless it has an action whose
+    // receiver validates it; an item without an action is not; otherwise the
+    // receiver of the action (the item's target when it answers the action,
+    // else the responder chain's first object that does) decides through
+    // validateMenuItem, and a receiver without it enables.
     static bool validateItem(NSMenuItem& item);
 
     // The first item, submenus included, whose key equivalent and modifiers

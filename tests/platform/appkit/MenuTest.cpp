@@ -123,6 +123,25 @@ TEST_F(Menus, RemovalByTagTakesTheFirstTaggedItem)
     EXPECT_EQ(moved->menu(), other.get());
 }
 
+TEST_F(Menus, ASubmenusParentWithAnActionIsValidatedByItsReceiver)
+{
+    Ref<Target> target = New<Target>();
+    Ref<NSMenu> menu = New<NSMenu>(&NSMenu::initWithTitle, NSString("Frames"));
+    NSMenuItem* parent = menu->addItemWithTitle("Open Recent", sel("open:"), "");
+    parent->setTarget(target.get());
+    parent->setSubmenu(New<NSMenu>(&NSMenu::initWithTitle, NSString("Recent")));
+    NSMenuItem* unanswered = menu->addItemWithTitle("Paste Special", sel("paste:"), "");
+    unanswered->setSubmenu(New<NSMenu>(&NSMenu::initWithTitle, NSString("Special")));
+    target->m_allowOpen = false;
+    menu->update();
+    EXPECT_FALSE(parent->isEnabled());
+    EXPECT_EQ(target->m_validations, 1);
+    EXPECT_TRUE(unanswered->isEnabled());  // no receiver: a submenu stays open
+    target->m_allowOpen = true;
+    menu->update();
+    EXPECT_TRUE(parent->isEnabled());
+}
+
 TEST_F(Menus, AutomaticEnablingAsksTheTargetOrTheResponderChain)
 {
     Ref<Target> target = New<Target>();
