@@ -1,5 +1,219 @@
-// Validation of the context menu's items.
+// Validation of the context menu's items: whether each can be chosen now, and which are shown.
 #include "commands/ContextMenuController.h"
 
-// TODO(validation)
-bool ContextMenuController::validateMenuItem(NSMenuItem*) { return false; }
+#include <unordered_map>
+#include <utility>
+
+#include "commands/ContextMenuLookups.h"
+#include "platform/appframework/BaseTargets.h"
+#include "platform/engine/PersonaController.h"
+#include "platform/engine/UICommands.h"
+#include "platform/kernel/FastDynamicCast.h"
+#include "platform/uiframework/Application.h"
+#include "platform/uiframework/Managers.h"
+
+using namespace contextmenu;
+
+namespace {
+
+// Whether some item of the selection is a node. The first node item is
+// cached in the selection, whose items never change, so each selection is
+// walked once.
+bool SelectionContainsNode(const Selection& selection)
+{
+    if (!selection.m_firstNodeItemComputed) {
+        Kernel::Counted<SelectionItem> first;
+        for (const Kernel::Counted<SelectionItem>& item : selection.GetItems()) {
+            if (!item || !item->GetSelectable()) continue;
+            if (Kernel::fast_dynamic_cast<Node*>(item->GetSelectable().Get())) {
+                first = item;
+                break;
+            }
+        }
+        selection.m_firstNodeItem = std::move(first);
+        selection.m_firstNodeItemComputed = true;
+    }
+    return static_cast<bool>(selection.m_firstNodeItem);
+}
+
+bool SelectionContainsShapeNode(const Selection& selection)
+{
+    for (const Kernel::Counted<SelectionItem>& item : selection.GetItems()) {
+        if (!item || !item->GetSelectable()) continue;
+        if (Kernel::fast_dynamic_cast<ShapeNode*>(item->GetSelectable().Get())) return true;
+    }
+    return false;
+}
+
+bool HasItems(const Kernel::Counted<Selection>& selection) { return selection && !selection->GetItems().empty(); }
+
+// The view's unrestricted selection and current selection, looked up when a rule needs them.
+Kernel::Counted<const Selection> ViewUnrestrictedSelection(DocumentView* view)
+{
+    Kernel::Counted<DocumentController> document = SafeDocument(view);
+    return document ? Kernel::Counted<const Selection>(document->GetUnrestrictedSelection()) : Kernel::Counted<const Selection>();
+}
+
+Kernel::Counted<Selection> ViewSelection(DocumentView* view)
+{
+    Kernel::Counted<DocumentController> document = SafeDocument(view);
+    return document ? document->m_currentSelection : Kernel::Counted<Selection>();
+}
+
+bool CanAddToSwatches(Kernel::Counted<Selection>& selection, bool fill, bool line)
+{
+    SwatchesPage* page = CurrentSwatchesPage();
+    return page && page->canAddFromSelection(selection, fill, line);
+}
+
+bool AllowPictureFrames()
+{
+    Application* application = Application::shared();
+    return application && application->allowPictureFrames();
+}
+
+// The rules, one per group of selectors that is validated alike.
+enum class Rule {
+    CreateObjectStyle, ConvertToCurves, SetSelectionBox, ConvertToPictureFrame, ConvertToTextFrame, EditFilterEffects,
+    AddToObjects, AddToShapes, EditTransparency, AddLineToSwatches, AddFillToSwatches, AddFillAndLineToSwatches,
+    Always, InsertAnchor, InsertHyperlink, FrameProperties, SizeFrameToContent, MoveToNewLayer, Preflight,
+    SetPreflightComment, ClearPreflightComment, DeleteNode,
+};
+
+const std::unordered_map<SEL, Rule>& Rules()
+{
+    static const std::unordered_map<SEL, Rule> rules = [] {
+        const std::pair<const char*, Rule> names[] = {
+            {"doCreateObjectStyle:", Rule::CreateObjectStyle},
+            {"doConvertToCurves:", Rule::ConvertToCurves},
+            {"doSetSelectionBox:", Rule::SetSelectionBox},
+            {"doConvertToPictureFrame:", Rule::ConvertToPictureFrame},
+            {"doConvertToTextFrame:", Rule::ConvertToTextFrame},
+            {"doEditFilterEffects:", Rule::EditFilterEffects},
+            {"addToObjects:", Rule::AddToObjects},
+            {"addToShapes:", Rule::AddToShapes},
+            {"doEditTransparency:", Rule::EditTransparency},
+            {"addToSwatchesFromLineStyleInterface:", Rule::AddLineToSwatches},
+            {"addToSwatchesFromBrushInterface:", Rule::AddFillToSwatches},
+            {"addToSwatchesFromBrushAndLine:", Rule::AddFillAndLineToSwatches},
+            {"lookupWord:", Rule::Always},
+            {"doSpellingChange:", Rule::Always},
+            {"expandFields:", Rule::Always},
+            {"openFieldEditor:", Rule::Always},
+            {"convertTextToField:", Rule::Always},
+            {"openAnchorProperties:", Rule::Always},
+            {"insertAnchor:", Rule::InsertAnchor},
+            {"insertHyperlink:", Rule::InsertHyperlink},
+            {"doFrameProperties:", Rule::FrameProperties},
+            {"doScaleToMaxFit:", Rule::FrameProperties},
+            {"doScaleToMinFit:", Rule::FrameProperties},
+            {"doStretchToFit:", Rule::FrameProperties},
+            {"doNoneFit:", Rule::FrameProperties},
+            {"doAnchorToCentre:", Rule::FrameProperties},
+            {"doSizeFrameToContent:", Rule::SizeFrameToContent},
+            {"addToSwatchesFromBrushInterfaceAsGlobal:", Rule::Always},
+            {"addToSwatchesFromLineStyleInterfaceAsGlobal:", Rule::Always},
+            {"addToSwatchesFromBrushAndLineAsGlobal:", Rule::Always},
+            {"moveSelectionToNewVectorLayer:", Rule::MoveToNewLayer},
+            {"pointlessPreflightSubMenuSelector:", Rule::Preflight},
+            {"setPreflightComment:", Rule::SetPreflightComment},
+            {"clearPreflightComment:", Rule::ClearPreflightComment},
+            {"deleteNodeOnCurve:", Rule::DeleteNode},
+            {"deleteFitToCurveNodeOnCurve:", Rule::DeleteNode},
+        };
+        std::unordered_map<SEL, Rule> map;
+        for (const auto& [name, rule] : names) map.emplace(sel(name), rule);
+        return map;
+    }();
+    return rules;
+}
+
+// Whether the selected frames take picture-frame properties; without a view there are none.
+bool FramePropertiesApply(DocumentView* view)
+{
+    Kernel::Counted<const Selection> unrestricted = ViewUnrestrictedSelection(view);
+    return unrestricted && PictureFramePropertiesCommand::CanApplyTo(unrestricted);
+}
+
+}  // namespace
+
+bool ContextMenuController::validateMenuItem(NSMenuItem* item)
+{
+    if (!item) return false;
+    Kernel::Counted<Selection> documentSelection = DocumentSelection();
+    DocumentView* view = CurrentView();
+    Kernel::Counted<Tool> tool = view ? view->currentTool() : Kernel::Counted<Tool>();
+    const bool toolOK = tool && tool->CanEnqueueCommands();
+
+    const auto rule = Rules().find(item->action());
+    if (rule == Rules().end()) return false;
+    // Rules that read the view's document answer NO without a view.
+    switch (rule->second) {
+    case Rule::CreateObjectStyle:
+        return HasItems(documentSelection);
+    case Rule::ConvertToCurves:
+        return toolOK && ConvertToCurvesCommand::CanApplyTo(documentSelection);
+    case Rule::SetSelectionBox:
+        return tool && tool->CanSetSelectionBox();
+    case Rule::ConvertToPictureFrame:
+        // Hidden for a product without picture frames; never shown again here.
+        if (!AllowPictureFrames()) {
+            item->setHidden(true);
+            return false;
+        }
+        return toolOK && ConvertToPictureFrameCommand::CanApplyTo(documentSelection);
+    case Rule::ConvertToTextFrame:
+        return toolOK && ConvertToTextFrameCommand::CanApplyTo(documentSelection, false);
+    case Rule::EditFilterEffects:
+    case Rule::EditTransparency:
+        return toolOK;
+    case Rule::AddToObjects:
+        return documentSelection && SelectionContainsNode(*documentSelection);
+    case Rule::AddToShapes:
+        return documentSelection && SelectionContainsShapeNode(*documentSelection);
+    case Rule::AddLineToSwatches:
+        return CanAddToSwatches(documentSelection, false, true);
+    case Rule::AddFillToSwatches:
+        return CanAddToSwatches(documentSelection, true, false);
+    case Rule::AddFillAndLineToSwatches:
+        return CanAddToSwatches(documentSelection, true, true);
+    case Rule::Always:
+        return true;
+    case Rule::InsertAnchor:
+        return Tessaron::AnchorBaseTarget::CanInsertAnchor(view ? view->currentTool() : Kernel::Counted<Tool>());
+    case Rule::InsertHyperlink: {
+        Kernel::Counted<const Selection> unrestricted = ViewUnrestrictedSelection(view);
+        return unrestricted && SetHyperlinkCommand::CanApplyToSelection(unrestricted);
+    }
+    case Rule::FrameProperties: {
+        const bool frames = FramePropertiesApply(view);
+        item->setHidden(!frames);
+        return frames;
+    }
+    case Rule::SizeFrameToContent: {
+        // Shown with the frame items, enabled by its own query.
+        item->setHidden(!FramePropertiesApply(view));
+        Kernel::Counted<Selection> current = ViewSelection(view);
+        return current && PictureFrameFitToContentCommand::CanApplyTo(current);
+    }
+    case Rule::MoveToNewLayer:
+        return HasItems(ViewSelection(view));
+    case Rule::Preflight: {
+        const bool preflight = PersonaController::GetInstance()->m_preflightEnabled != 0;
+        item->setHidden(!preflight);
+        return preflight;
+    }
+    case Rule::SetPreflightComment: {
+        Kernel::Counted<Selection> current = ViewSelection(view);
+        return current && SetPreflightCommentCommand::CanSetPreflightComment(current);
+    }
+    case Rule::ClearPreflightComment: {
+        Kernel::Counted<Selection> current = ViewSelection(view);
+        return current && SetPreflightCommentCommand::CanClearPreflightComment(current);
+    }
+    case Rule::DeleteNode:
+        // A document is open, whatever it selects.
+        return static_cast<bool>(documentSelection);
+    }
+    return false;
+}
