@@ -9,6 +9,7 @@ Ref<NSNumber> NSNumber::numberWithUnsignedInt(std::uint32_t value) { return New<
 Ref<NSNumber> NSNumber::numberWithUnsignedInteger(NSUInteger value) { return New<NSNumber>(std::uint64_t(value)); }
 Ref<NSNumber> NSNumber::numberWithDouble(double value) { return New<NSNumber>(value); }
 Ref<NSNumber> NSNumber::numberWithBool(bool value) { return New<NSNumber>(value); }
+Ref<NSNumber> NSNumber::numberWithChar(char value) { return New<NSNumber>(std::int64_t(static_cast<signed char>(value))); }
 
 namespace {
 

@@ -14,6 +14,8 @@ public:
     static Ref<NSNumber> numberWithUnsignedInteger(NSUInteger value);
     static Ref<NSNumber> numberWithDouble(double value);
     static Ref<NSNumber> numberWithBool(bool value);
+    // A character code, kept as the platform's signed char holds it.
+    static Ref<NSNumber> numberWithChar(char value);
 
     bool init(std::variant<std::int64_t, std::uint64_t, double, bool> value) { m_value = value; return NSObject::init(); }
 
