@@ -20,7 +20,7 @@ enum SpatialAnchor : std::int32_t {
 };
 // Picture-frame fitting controls.
 enum PictureFrameControl : std::uint32_t {
-    PictureFrameScaleToMaxFit = 0x100, PictureFrameScaleToMinFit = 0x200, PictureFrameStretchToFit = 0x400,
+    PictureFrameScaleToMinFit = 0x100, PictureFrameScaleToMaxFit = 0x200, PictureFrameStretchToFit = 0x400,
     PictureFrameNoScale = 0x800,
 };
 enum NodeChildListType : std::int32_t { NodeChildListTypeChildren = 0 };
@@ -31,7 +31,7 @@ enum FillCommandMode : std::int32_t { FillCommandModePrimary = 1, FillCommandMod
 class PictureFrameNode : public Node {
 public:
     explicit PictureFrameNode(Kernel::String name = "Picture Frame", SpatialAnchor anchor = SpatialAnchorCentre,
-                              std::uint32_t control = PictureFrameScaleToMaxFit)
+                              std::uint32_t control = PictureFrameScaleToMinFit)
         : Node(std::move(name), Node::PictureFrame), m_anchor(anchor), m_control(control) {}
     const char* GetKindName() const override { return "Picture Frame"; }
     SpatialAnchor m_anchor;
