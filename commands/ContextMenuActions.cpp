@@ -16,12 +16,6 @@ using namespace contextmenu;
 
 namespace {
 
-// Picture-frame fitting controls, one bit each.
-constexpr std::uint32_t kScaleToMinFit = 0x100;
-constexpr std::uint32_t kScaleToMaxFit = 0x200;
-constexpr std::uint32_t kStretchToFit = 0x400;
-constexpr std::uint32_t kNoFit = 0x800;
-// The studio's swatches page.
 // Queues `command` for `document` (which may be empty) without waiting for it.
 void Enqueue(Kernel::Counted<DocumentCommand> command, Kernel::Counted<const DocumentController> document)
 {
@@ -122,17 +116,17 @@ void ContextMenuController::clearPreflightComment(NSObject*)
             ViewDocument(CurrentView()));
 }
 
-void ContextMenuController::doScaleToMaxFit(NSObject*) { FitFrames(kScaleToMaxFit); }
-void ContextMenuController::doScaleToMinFit(NSObject*) { FitFrames(kScaleToMinFit); }
-void ContextMenuController::doStretchToFit(NSObject*) { FitFrames(kStretchToFit); }
-void ContextMenuController::doNoneFit(NSObject*) { FitFrames(kNoFit); }
+void ContextMenuController::doScaleToMaxFit(NSObject*) { FitFrames(PictureFrameScaleToMaxFit); }
+void ContextMenuController::doScaleToMinFit(NSObject*) { FitFrames(PictureFrameScaleToMinFit); }
+void ContextMenuController::doStretchToFit(NSObject*) { FitFrames(PictureFrameStretchToFit); }
+void ContextMenuController::doNoneFit(NSObject*) { FitFrames(PictureFrameNoScale); }
 
 // Moves the selected frames' content to the centre, keeping their fitting (no fit when they report none).
 void ContextMenuController::doAnchorToCentre(NSObject*)
 {
     std::optional<FrameSelection> frames = SelectedFrames();
     if (!frames) return;
-    std::uint32_t control = kNoFit;
+    std::uint32_t control = PictureFrameNoScale;
     PictureFramePropertiesCommand::GetCurrentControl(frames->selection, control);
     Enqueue(Kernel::MakeCounted<PictureFramePropertiesCommand>(control, SpatialAnchorCentre, Kernel::Counted<const Selection>()),
             frames->document);
