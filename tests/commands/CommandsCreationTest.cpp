@@ -31,17 +31,23 @@ protected:
     RecordingTable() = default;
 };
 
+// A persona table comes filled by its own initialiser, with nothing cycled yet;
+// each creation fills a list of its own.
 template <class T>
-void ExpectEmptyTable(const char* name)
+void ExpectFilledTable(const char* name)
 {
     SCOPED_TRACE(name);
     Ref<T> table = New<T>();
     ASSERT_TRUE(table);
     ASSERT_TRUE(table->shortcuts());
     ASSERT_TRUE(table->lastCycled());
-    EXPECT_EQ(table->shortcuts()->count(), 0u);
+    EXPECT_GT(table->shortcuts()->count(), 0u);
     EXPECT_EQ(table->lastCycled()->count(), 0u);
     EXPECT_EQ(dynamic_cast<ToolsKeyboardAcceleratorDelegate*>(table.get()), table.get());
+    Ref<T> again = New<T>();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->shortcuts(), table->shortcuts());
+    EXPECT_EQ(again->shortcuts()->count(), table->shortcuts()->count());
 }
 
 TEST(ShortcutTables, CreationSendsInitialiseOnceAfterTheListsExist)
@@ -56,15 +62,15 @@ TEST(ShortcutTables, CreationSendsInitialiseOnceAfterTheListsExist)
     EXPECT_NE(other->lastCycled(), table->lastCycled());
 }
 
-TEST(ShortcutTables, EveryPersonaTableIsMadeEmpty)
+TEST(ShortcutTables, EveryPersonaTableIsFilledWhenMade)
 {
-    ExpectEmptyTable<VectorToolsKeyboardAcceleratorPopulator>("vector");
-    ExpectEmptyTable<PixelToolsKeyboardAcceleratorPopulator>("pixel");
-    ExpectEmptyTable<ExportToolsKeyboardAcceleratorPopulator>("export");
-    ExpectEmptyTable<TechnicalToolsKeyboardAcceleratorPopulator>("technical");
-    ExpectEmptyTable<RasterToolsKeyboardAcceleratorPopulator>("raster");
-    ExpectEmptyTable<DevelopToolsKeyboardAcceleratorPopulator>("develop");
-    ExpectEmptyTable<LiquifyToolsKeyboardAcceleratorPopulator>("liquify");
+    ExpectFilledTable<VectorToolsKeyboardAcceleratorPopulator>("vector");
+    ExpectFilledTable<PixelToolsKeyboardAcceleratorPopulator>("pixel");
+    ExpectFilledTable<ExportToolsKeyboardAcceleratorPopulator>("export");
+    ExpectFilledTable<TechnicalToolsKeyboardAcceleratorPopulator>("technical");
+    ExpectFilledTable<RasterToolsKeyboardAcceleratorPopulator>("raster");
+    ExpectFilledTable<DevelopToolsKeyboardAcceleratorPopulator>("develop");
+    ExpectFilledTable<LiquifyToolsKeyboardAcceleratorPopulator>("liquify");
 }
 
 TEST(ShortcutTables, TheFrameworksTablesAreMadeByName)
