@@ -65,7 +65,7 @@ public:
     // 'expo', technical 'tech', raster 'rast', develop 'deve', liquify 'liqu',
     // layout 'layo', tone mapping 'hdr '. Null for another ID.
     Kernel::Counted<Persona> GetPersonaFromId(std::uint32_t id) const;
-    // Never null.
+    // Never null, but for the testing hook ClearCurrentPersona.
     Kernel::Counted<Persona> GetCurrentPersona() const { return m_current; }
     // Makes `persona` current (journalled); a null persona or one of another
     // application changes nothing and answers false. With `notify` the
