@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/NSNotificationCenter.h"
 #include "platform/appkit/NSNumber.h"
 #include "platform/engine/ToolID.h"
 #include "platform/kernel/Trace.h"
@@ -87,7 +88,11 @@ bool IsHiddenDebugAction(SEL action)
 
 }  // namespace
 
-ToolsKeyboardAcceleratorPopulator::~ToolsKeyboardAcceleratorPopulator() = default;
+ToolsKeyboardAcceleratorPopulator::~ToolsKeyboardAcceleratorPopulator()
+{
+    // A table replaced while its persona is active must not stay an observer.
+    NSNotificationCenter::defaultCenter()->removeObserver(this);
+}
 
 bool ToolsKeyboardAcceleratorPopulator::init()
 {
@@ -227,13 +232,6 @@ void ToolsKeyboardAcceleratorPopulator::registerSelector(SEL action, NSObject* t
 {
     if (IsHiddenDebugAction(action)) return;
     addKey(NSString(), 0, description, superTitle, action, target, category);
-}
-
-// Key dispatch.
-
-bool ToolsKeyboardAcceleratorPopulator::acceptKey(const NSString&, NSUInteger)
-{
-    return false;  // key dispatch and tool cycling are not built yet
 }
 
 // Lookups.

@@ -9,6 +9,7 @@
 #include "platform/uiframework/Protocols.h"
 
 class KeyEquivalentData;
+class NSNotification;
 
 // Entries are kept in registration order and that order is behaviour: a
 // lookup answers the first match, a key press looks at the last match, and a
@@ -66,8 +67,30 @@ public:
     void registerSelector(SEL action, NSObject* target, const NSString& description, const NSString* superTitle,
                           std::uint32_t category);
 
-    // Key dispatch.
+    // Key dispatch: the last entry of exactly this key and mask decides. A
+    // tool entry cycles the key's tools; an action entry sends its action
+    // (with the populator as argument) to its target, or without one to the
+    // first of the application controller, the application and the populator
+    // that answers it. Shift with a key that has no entries of its own reaches
+    // the tools of the key without Shift. Answers whether the key was used.
     bool acceptKey(const NSString& key, NSUInteger modifierMask) override;
+    // The tool half of the dispatch: chooses among the tool entries of
+    // `entries` from the current view's tool and the last-cycled memory, and
+    // makes the chosen tool current (or reverts to the remembered tool).
+    bool acceptKeyForToolShortcut(const NSArray* entries, NSUInteger modifierMask);
+    // Whether stepping to the next tool of a key needs Shift (the user's
+    // preference, read on every call; NO when unset).
+    bool isSHIFTRequiredForToolShortcut() const;
+    // Follows a tool picked on the toolbar (the notification's object is its
+    // number) so that the key of its group brings it back.
+    void toolChangedByUser(NSNotification* notification);
+
+    // While its persona is active, the populator follows the toolbar.
+    void willAddToActivePersona() override;
+    void willRemoveFromActivePersona() override;
+    bool implements(SEL s) const override;
+    bool respondsToSelector(SEL s) const override;
+    bool performSelector(SEL s, NSObject* sender) override;
 
     // Lookups: the first entry of a tool or of an action (tool entries never
     // match a selector), or null.
@@ -111,4 +134,9 @@ protected:
 
 private:
     KeyEquivalentData* firstActionEntry(SEL action, NSObject* target) const;
+    // Sends an action entry's action; false when no receiver answers it.
+    bool sendAction(const KeyEquivalentData& entry);
+    // The memory's index for a group of `count` tools; 0 when none is
+    // remembered or the remembered one is out of the group's range.
+    NSUInteger lastCycledIndex(const NSString& groupKey, NSUInteger count) const;
 };
