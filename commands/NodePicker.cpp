@@ -6,7 +6,6 @@
 #include "platform/engine/DocumentCommand.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/PersonaController.h"
-#include "platform/engine/UICommands.h"
 #include "platform/kernel/FastDynamicCast.h"
 #include "platform/uiframework/AppController.h"
 #include "platform/uiframework/NSMakeString.h"
@@ -75,6 +74,14 @@ Ref<NSMenu> NodePickerMenu(ContextMenuController& controller, const std::vector<
     return menu;
 }
 
+Kernel::Counted<SetCurrentSelectionCommand> SelectNodeCommand(const Kernel::JailCounted<Node>& node)
+{
+    Kernel::Counted<MutableSelection> selection = Kernel::MakeCounted<MutableSelection>();
+    selection->AddSelectable(node->GetSelectable(), false);
+    return Kernel::Counted<SetCurrentSelectionCommand>(
+        new SetCurrentSelectionCommand(selection->CloneImmutable(), false, false, false, CurrentSpreadEnsureVisibleYes));
+}
+
 void ContextMenuController::addNodeChildren(Kernel::JailCounted<Node> node, NSMenu* menu)
 {
     if (!node || !menu) return;
@@ -104,10 +111,7 @@ void ContextMenuController::showNodesMenu(NSObject* sender)
     // node (the picker never makes one) does nothing.
     if (!node) return;
 
-    Kernel::Counted<MutableSelection> selection = Kernel::MakeCounted<MutableSelection>();
-    selection->AddSelectable(node->GetSelectable(), false);
-    Kernel::Counted<DocumentCommand> command(new SetCurrentSelectionCommand(selection->CloneImmutable(), false, false, false,
-                                                                          CurrentSpreadEnsureVisibleYes));
+    Kernel::Counted<DocumentCommand> command(SelectNodeCommand(node));
     AppController* app = AppController::controller();
     DocumentView* view = app ? app->getCurrentView() : nullptr;
     Kernel::Counted<const DocumentController> document(view ? view->unsafeDocumentController() : nullptr);

@@ -5,6 +5,7 @@
 
 #include "platform/appkit/NSMenu.h"
 #include "platform/engine/Selection.h"
+#include "platform/engine/UICommands.h"
 #include "platform/kernel/Counted.h"
 
 class ContextMenuController;
@@ -17,3 +18,6 @@ std::vector<Kernel::JailCounted<Node>> NodesInSelection(const Selection& selecti
 // The picker for `nodes`, its items aimed at `controller`; nil for no nodes.
 // Every menu of the picker has automatic enabling off.
 Ref<NSMenu> NodePickerMenu(ContextMenuController& controller, const std::vector<Kernel::JailCounted<Node>>& nodes);
+
+// The command that makes `node` (not empty) the document's whole selection.
+Kernel::Counted<SetCurrentSelectionCommand> SelectNodeCommand(const Kernel::JailCounted<Node>& node);
