@@ -135,14 +135,17 @@ TEST_F(Dispatch, PanelKindsOpenTheirPanelAndOtherKindsDoNothing)
     EXPECT_TRUE(tracker.rows.empty());
 }
 
-TEST_F(Dispatch, NilRequestsAndRequestsWithoutANotificationDoNothing)
+TEST_F(Dispatch, NilRequestsEmptyRequestsAndNoSelectionMenuDoNothing)
 {
-    ASSERT_NE(Show(Kernel::MakeCounted<SelectTool>()), nullptr);
+    ASSERT_NE(Show(Kernel::MakeCounted<PlaceTool>()), nullptr);
     const std::size_t from = Journal::Instance().Size();
     controller->showContextMenu(nullptr);
     Ref<ContextMenuRequestObject> empty = New<ContextMenuRequestObject>(Kernel::Counted<ContextMenuRequest>());
     controller->showContextMenu(empty.get());
     EXPECT_EQ(Journal::Instance().LinesSince(from), std::vector<std::string>{});
+    // A tool without a selection menu: no pop-up, no pan timer, no tool calls.
+    EXPECT_EQ(Request(0), std::vector<std::string>{});
+    EXPECT_EQ(Request(12), std::vector<std::string>{});
     EXPECT_TRUE(tracker.rows.empty());
 }
 
