@@ -1,6 +1,7 @@
 // The context menu's choice by tool and text state, with its spelling and look-up actions.
 #include "commands/ContextMenuController.h"
 
+#include "commands/ContextMenuLookups.h"
 #include "commands/NodePicker.h"
 #include "personas/Localisation.h"
 #include "platform/appframework/BaseTargets.h"
@@ -10,7 +11,6 @@
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/UICommands.h"
 #include "platform/kernel/FastDynamicCast.h"
-#include "platform/uiframework/AppController.h"
 #include "platform/uiframework/Dialogs.h"
 #include "platform/uiframework/Document.h"
 #include "platform/uiframework/Managers.h"
@@ -142,14 +142,11 @@ Ref<NSMenu> BuildTextMenu(ContextMenuController& controller, Story::Selection st
 
 Ref<NSMenu> ContextMenuController::getContextMenuForSelectionInView(DocumentView*)
 {
-    AppController* app = AppController::controller();
-    const Ref<DocumentView> view(app ? app->getCurrentView() : nullptr);
+    const Ref<DocumentView> view(contextmenu::CurrentView());
     if (!view) return nullptr;
 
     const Kernel::Counted<Tool> tool = view->currentTool();
-    Kernel::Counted<DocumentController> document;
-    if (Kernel::Counted<DocumentControllerSession> session = view->safeDocumentController())
-        document = Kernel::Counted<DocumentController>(session->GetDocumentController());
+    const Kernel::Counted<DocumentController> document = contextmenu::SafeDocument(view.get());
     // A view always has a document; without one there is no selection to offer.
     const Kernel::Counted<Selection> selection = document ? document->GetUnrestrictedSelection() : nullptr;
 
@@ -190,8 +187,7 @@ void ContextMenuController::lookupWord(NSObject* sender)
     NSString word;
     if (!item || !NSStringFromObject(item->representedObject(), word)) return;
 
-    AppController* app = AppController::controller();
-    const Ref<DocumentView> view(app ? app->getCurrentView() : nullptr);
+    const Ref<DocumentView> view(contextmenu::CurrentView());
     NSRect rect = view ? view->firstRectForCharacterRange(view->selectedRange(), nullptr) : NSZeroRect;
     const NSWindow* window = view ? view->window() : nullptr;
     rect = window ? window->convertRectFromScreen(rect) : NSZeroRect;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "commands/ContextMenuLookups.h"
 #include "personas/Localisation.h"
 #include "platform/appframework/Application.h"
 #include "platform/appframework/Texts.h"
@@ -10,7 +11,6 @@
 #include "platform/appkit/NSEvent.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/kernel/FastDynamicCast.h"
-#include "platform/uiframework/AppController.h"
 #include "platform/uiframework/Document.h"
 #include "platform/uiframework/Managers.h"
 #include "platform/uiframework/NSMakeString.h"
@@ -228,8 +228,7 @@ void ContextMenuController::showContextMenu(ContextMenuRequestObject* requestObj
     const auto* tableData = Kernel::fast_dynamic_cast<const TableTextTool::ContextMenuData*>(data.Get());
     const std::int32_t tableIndex = tableData ? tableData->m_tableIndex : -1;
 
-    AppController* app = AppController::controller();
-    const Ref<DocumentView> view(app ? app->getCurrentView() : nullptr);
+    const Ref<DocumentView> view(contextmenu::CurrentView());
 
     Ref<NSMenu> menu;
     switch (kind) {

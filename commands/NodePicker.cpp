@@ -2,12 +2,12 @@
 #include "commands/NodePicker.h"
 
 #include "commands/ContextMenuController.h"
+#include "commands/ContextMenuLookups.h"
 #include "commands/NodeMenuItem.h"
 #include "platform/engine/DocumentCommand.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/kernel/FastDynamicCast.h"
-#include "platform/uiframework/AppController.h"
 #include "platform/uiframework/NSMakeString.h"
 
 namespace {
@@ -112,8 +112,5 @@ void ContextMenuController::showNodesMenu(NSObject* sender)
     if (!node) return;
 
     Kernel::Counted<DocumentCommand> command(SelectNodeCommand(node));
-    AppController* app = AppController::controller();
-    DocumentView* view = app ? app->getCurrentView() : nullptr;
-    Kernel::Counted<const DocumentController> document(view ? view->unsafeDocumentController() : nullptr);
-    PersonaController::GetInstance()->EnqueueCommand(command, document, false);
+    PersonaController::GetInstance()->EnqueueCommand(command, contextmenu::ViewDocument(contextmenu::CurrentView()), false);
 }
