@@ -661,6 +661,31 @@ TEST_F(TableActions, ModeKeysWithoutAMatchOrAToolOrAMode)
     EXPECT_EQ(toolChanged, std::vector<NSInteger>{102});
 }
 
+TEST_F(TableActions, ActionKeysOfTheModeTablesGoThroughTheBaseDispatch)
+{
+    DocumentView* view = Show();
+    ASSERT_NE(view, nullptr);
+    Ref<DevelopToolsKeyboardAcceleratorPopulator> develop = New<DevelopToolsKeyboardAcceleratorPopulator>();
+    Ref<LiquifyToolsKeyboardAcceleratorPopulator> liquify = New<LiquifyToolsKeyboardAcceleratorPopulator>();
+    EXPECT_TRUE(develop->acceptKey(",", 0));
+    EXPECT_TRUE(view->isSplitViewMode());
+    EXPECT_TRUE(liquify->acceptKey(",", 0));
+    EXPECT_TRUE(view->isMirrorViewMode());
+    const std::string tool = DescribeTool(Liquify());
+    const std::size_t mark = Mark();
+    EXPECT_TRUE(liquify->acceptKey("a", kCommand));
+    EXPECT_TRUE(liquify->acceptKey("d", kCommand));
+    EXPECT_TRUE(liquify->acceptKey("i", kCommand));
+    std::vector<std::string> calls;
+    for (const std::string& line : Since(mark))
+        if (line.find("Mask(") != std::string::npos) calls.push_back(line);
+    EXPECT_EQ(calls, (std::vector<std::string>{"engine Tool.FillMask(" + tool + ")", "engine Tool.ResetMask(" + tool + ")",
+                                               "engine Tool.InvertMask(" + tool + ")"}));
+    // Action keys announce no tool change; A without Command matches nothing.
+    EXPECT_TRUE(toolChanged.empty());
+    EXPECT_FALSE(liquify->acceptKey("a", 0));
+}
+
 TEST_F(TableActions, TheCommaKeyCyclesSingleSplitMirror)
 {
     Ref<DevelopToolsKeyboardAcceleratorPopulator> develop = New<DevelopToolsKeyboardAcceleratorPopulator>();
