@@ -3,6 +3,7 @@
 
 #include "commands/ShortcutTableRows.h"
 #include "personas/Localisation.h"
+#include "personas/StudioPages.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appkit/NSNumber.h"
 #include "platform/engine/DocumentController.h"
@@ -78,9 +79,9 @@ void RasterToolsKeyboardAcceleratorPopulator::initialise()
                                   {"toggleTextStylesPage", "Text Styles"},
                                   {"toggleTransformPage", "Transform"},
                                   {"toggleAssetPage", "Assets"}});
-    RegisterStudioPageToggle(*this, 73, "Links");
-    RegisterStudioPageToggle(*this, 10, "Quick FX");
-    RegisterStudioPageToggle(*this, 75, "States");
+    RegisterStudioPageToggle(*this, StudioPage::LinksPage, "Links");
+    RegisterStudioPageToggle(*this, StudioPage::EffectsPage, "Quick FX");
+    RegisterStudioPageToggle(*this, StudioPage::LayerStatePage, "States");
 
     RegisterViewCommands(*this, {ViewCommand::SwitchToNextView, ViewCommand::SwitchToPreviousView});
     registerDefaultBlendModeKeys();

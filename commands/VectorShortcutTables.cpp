@@ -2,6 +2,7 @@
 #include "commands/PersonaShortcutTables.h"
 
 #include "commands/ShortcutTableRows.h"
+#include "personas/StudioPages.h"
 
 using namespace shortcuts;
 
@@ -67,12 +68,12 @@ void VectorToolsKeyboardAcceleratorPopulator::initialise()
     RegisterDrawingToolKeys(*this, false);
     RegisterDrawingViewCommands(*this);
     RegisterDrawingPanelToggles(*this, true, "Constraints");
-    // Pages whose toggle the studio names: Appearance, Effects (as "Quick
-    // FX", apart from the Effects toggle above), Stock and Layer States.
-    RegisterStudioPageToggle(*this, 64, "Appearance");
-    RegisterStudioPageToggle(*this, 10, "Quick FX");
-    RegisterStudioPageToggle(*this, 33, "Stock");
-    RegisterStudioPageToggle(*this, 75, "States");
+    // Pages whose toggle the studio names; the Effects page is "Quick FX"
+    // here, apart from the Effects toggle above.
+    RegisterStudioPageToggle(*this, StudioPage::AppearancePage, "Appearance");
+    RegisterStudioPageToggle(*this, StudioPage::EffectsPage, "Quick FX");
+    RegisterStudioPageToggle(*this, StudioPage::StockPage, "Stock");
+    RegisterStudioPageToggle(*this, StudioPage::LayerStatePage, "States");
     registerDefaultBlendModeKeys();
 }
 
