@@ -1,11 +1,9 @@
 // The seven persona shortcut tables as data, and the raster, develop and liquify tables' own actions and mode keys.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -27,6 +25,7 @@
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/Managers.h"
 #include "platform/uiframework/NSMakeString.h"
+#include "tests/commands/ScopedEnv.h"
 
 namespace {
 
@@ -39,26 +38,6 @@ const char* const kAccel = "Accelerator key";
 
 StudioCommands* Studio() { return CommandControllerManager::GetInstance()->studioCommands(); }
 NSObject* View() { return CommandControllerManager::GetInstance()->viewCommands(); }
-
-// Sets or removes an environment variable for the scope, then restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, bool present) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (present) setenv(name, "1", 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old) setenv(m_name, m_old->c_str(), 1);
-        else unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // Sets the document engine's tool-231 setting for the scope.
 class ScopedTool231 {
@@ -598,24 +577,22 @@ TEST_F(TableActions, DevelopAndLiquifyToolKeysSetTheirModes)
     Ref<DevelopToolsKeyboardAcceleratorPopulator> develop = New<DevelopToolsKeyboardAcceleratorPopulator>();
     Ref<LiquifyToolsKeyboardAcceleratorPopulator> liquify = New<LiquifyToolsKeyboardAcceleratorPopulator>();
     const Kernel::Counted<Tool> current = controller->getCurrentView()->currentTool();
-    const std::pair<const char*, int> developKeys[] = {{"r", 2}, {"l", 3}, {"b", 4}, {"e", 5}, {"g", 6},
-                                                       {"c", 7}, {"w", 8}, {"z", 1}, {"h", 0}, {"w", 8}};
-    for (auto [key, mode] : developKeys) {
-        SCOPED_TRACE(std::string("develop ") + key);
-        toolChanged.clear();
-        EXPECT_TRUE(develop->acceptKey(key, 0));
-        EXPECT_EQ(Develop()->GetMode(), mode);
-        EXPECT_EQ(toolChanged, std::vector<NSInteger>{102});
-    }
-    const std::pair<const char*, int> liquifyKeys[] = {{"p", 2}, {"l", 3}, {"t", 4}, {"c", 8}, {"r", 9}, {"u", 5},
-                                                       {"n", 6}, {"b", 7}, {"f", 10}, {"w", 11}, {"z", 1}, {"h", 0}};
-    for (auto [key, mode] : liquifyKeys) {
-        SCOPED_TRACE(std::string("liquify ") + key);
-        toolChanged.clear();
-        EXPECT_TRUE(liquify->acceptKey(key, 0));
-        EXPECT_EQ(Liquify()->GetMode(), mode);
-        EXPECT_EQ(toolChanged, std::vector<NSInteger>{92});
-    }
+    // Each key sets its mode (again, for a repeated key) and announces the change.
+    auto press = [&](ToolsKeyboardAcceleratorPopulator& table, std::initializer_list<std::pair<const char*, int>> keys,
+                     auto mode, NSInteger announced) {
+        for (auto [key, expected] : keys) {
+            SCOPED_TRACE(table.className() + " " + key);
+            toolChanged.clear();
+            EXPECT_TRUE(table.acceptKey(key, 0));
+            EXPECT_EQ(mode(), expected);
+            EXPECT_EQ(toolChanged, std::vector<NSInteger>{announced});
+        }
+    };
+    press(*develop, {{"r", 2}, {"l", 3}, {"b", 4}, {"e", 5}, {"g", 6}, {"c", 7}, {"w", 8}, {"z", 1}, {"h", 0}, {"w", 8}},
+          [&] { return int(Develop()->GetMode()); }, 102);
+    press(*liquify, {{"p", 2}, {"l", 3}, {"t", 4}, {"c", 8}, {"r", 9}, {"u", 5}, {"n", 6}, {"b", 7}, {"f", 10}, {"w", 11},
+                     {"z", 1}, {"h", 0}},
+          [&] { return int(Liquify()->GetMode()); }, 92);
     // Neither table makes a tool current or remembers a cycle.
     EXPECT_EQ(controller->getCurrentView()->currentTool(), current);
     EXPECT_EQ(develop->lastCycled()->count(), 0u);

@@ -1,0 +1,29 @@
+// Setting or removing an environment variable for one scope of a test.
+#pragma once
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+// Sets `name` to "1" (or removes it) until the end of the scope, then puts
+// back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, bool present) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (present) setenv(name, "1", 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old) setenv(m_name, m_old->c_str(), 1);
+        else unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
