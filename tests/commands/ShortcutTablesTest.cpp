@@ -577,6 +577,7 @@ TEST_F(TableActions, DevelopAndLiquifyToolKeysSetTheirModes)
     Ref<DevelopToolsKeyboardAcceleratorPopulator> develop = New<DevelopToolsKeyboardAcceleratorPopulator>();
     Ref<LiquifyToolsKeyboardAcceleratorPopulator> liquify = New<LiquifyToolsKeyboardAcceleratorPopulator>();
     const Kernel::Counted<Tool> current = controller->getCurrentView()->currentTool();
+    const auto developCount = Develop()->GetRefCount(), liquifyCount = Liquify()->GetRefCount();
     // Each key sets its mode (again, for a repeated key) and announces the change.
     auto press = [&](ToolsKeyboardAcceleratorPopulator& table, std::initializer_list<std::pair<const char*, int>> keys,
                      auto mode, NSInteger announced) {
@@ -593,6 +594,8 @@ TEST_F(TableActions, DevelopAndLiquifyToolKeysSetTheirModes)
     press(*liquify, {{"p", 2}, {"l", 3}, {"t", 4}, {"c", 8}, {"r", 9}, {"u", 5}, {"n", 6}, {"b", 7}, {"f", 10}, {"w", 11},
                      {"z", 1}, {"h", 0}},
           [&] { return int(Liquify()->GetMode()); }, 92);
+    EXPECT_EQ(Develop()->GetRefCount(), developCount);
+    EXPECT_EQ(Liquify()->GetRefCount(), liquifyCount);
     // Neither table makes a tool current or remembers a cycle.
     EXPECT_EQ(controller->getCurrentView()->currentTool(), current);
     EXPECT_EQ(develop->lastCycled()->count(), 0u);
