@@ -102,6 +102,7 @@ void Reset()
     Shared().answers.clear();
     Shared().throwing.clear();
     Shared().completions.clear();
+    ClearGeneralToolIDs();
 }
 
 }  // namespace appframework::testing

@@ -3,6 +3,43 @@
 
 #include <array>
 #include <map>
+#include <mutex>
+
+#include "platform/appframework/testing/AppFrameworkTesting.h"
+
+namespace {
+
+// Every tool here is its own general tool (each has its own shortcut entries),
+// but for what tests set.
+struct GeneralToolMap {
+    std::mutex lock;
+    std::map<ToolID, ToolID> general;
+};
+
+GeneralToolMap& GeneralTools()
+{
+    static GeneralToolMap* map = new GeneralToolMap;
+    return *map;
+}
+
+}  // namespace
+
+namespace appframework::testing {
+
+void SetGeneralToolID(ToolID tool, ToolID general)
+{
+    std::lock_guard<std::mutex> hold(GeneralTools().lock);
+    if (tool == general) GeneralTools().general.erase(tool);
+    else GeneralTools().general[tool] = general;
+}
+
+void ClearGeneralToolIDs()
+{
+    std::lock_guard<std::mutex> hold(GeneralTools().lock);
+    GeneralTools().general.clear();
+}
+
+}  // namespace appframework::testing
 
 namespace Tessaron {
 
@@ -30,15 +67,9 @@ Kernel::LocalisedString UIBlendModes::GetText(Renderer::FillBlendMode::BlendMode
 
 ToolID GetGeneralToolID(ToolID tool)
 {
-    static const std::map<ToolID, ToolID> groups{
-        {8, 7}, {9, 7},                        // the shape tools
-        {128, 127}, {129, 127}, {130, 127},    // the marquee tools
-        {243, 242}, {244, 242}, {245, 242},    // the isometric tools
-        {43, 42}, {133, 42},                   // the erase tools
-        {45, 44}, {46, 44},                    // the dodge, burn and sponge brushes
-    };
-    auto it = groups.find(tool);
-    return it == groups.end() ? tool : it->second;
+    std::lock_guard<std::mutex> hold(GeneralTools().lock);
+    auto it = GeneralTools().general.find(tool);
+    return it == GeneralTools().general.end() ? tool : it->second;
 }
 
 bool FieldFormatController::IsFormattable(Kernel::Counted<const Story::FormattableFieldGlyph> glyph)

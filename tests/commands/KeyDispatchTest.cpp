@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/KeyboardAcceleratorPopulator.h"
+#include "platform/appframework/testing/AppFrameworkTesting.h"
 #include "platform/appkit/ModalResponder.h"
 #include "platform/appkit/NSBundle.h"
 #include "platform/appkit/NSNotificationCenter.h"
@@ -247,13 +248,15 @@ TEST_F(KeyDispatch, CyclingChoosesFromTheCurrentToolThePreferenceAndTheMemory)
 
 TEST_F(KeyDispatch, TheCurrentToolCountsByItsGeneralTool)
 {
-    // 129 stands for 127 on the toolbar: with 127 on "q" it is in the group.
+    // Where 129 stands for 127, with 127 on "q" it is in the group.
+    appframework::testing::SetGeneralToolID(129, 127);
     populator->registerKey(NSString("q"), 0, 127, NSString("marquee"));
     populator->registerKey(NSString("q"), 0, 1, NSString("move"));
     Show(129);
     EXPECT_TRUE(Press("q"));
     EXPECT_EQ(CurrentTool(), 1u);
     EXPECT_EQ(Memory("127,1,"), 1);
+    appframework::testing::ClearGeneralToolIDs();
 }
 
 TEST_F(KeyDispatch, ASingleToolKeyRevertsWhenItsToolIsCurrent)

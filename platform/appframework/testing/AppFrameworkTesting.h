@@ -22,7 +22,11 @@ void SetUserPersona(std::uint32_t id, bool user);
 void ForgetPersona(std::uint32_t id);
 // GetCurrentPersona answers empty until a persona is made current again.
 void ClearCurrentPersona();
-// Back to the start: every answer true, nothing throws, no completions.
+// Makes GetGeneralToolID answer `general` for `tool` (the same number undoes it).
+void SetGeneralToolID(std::uint32_t tool, std::uint32_t general);
+void ClearGeneralToolIDs();
+// Back to the start: every answer true, nothing throws, no completions, every
+// tool its own general tool.
 void Reset();
 
 }  // namespace appframework::testing

@@ -5,6 +5,7 @@
 #include "platform/appframework/Application.h"
 #include "platform/appframework/LibraryDefinitions.h"
 #include "platform/appframework/Texts.h"
+#include "platform/appframework/testing/AppFrameworkTesting.h"
 #include "platform/kernel/Journal.h"
 
 #include <gtest/gtest.h>
@@ -97,10 +98,13 @@ TEST(TessaronTexts, NodeToolTitlesAreDistinctAndGroupsMapToTheirFirstTool)
                                        S::ActionReverseMenuTitle().str(), S::ActionDeleteNodeTitle().str(),
                                        S::ActionFitToCurveDeleteNodeTitle().str()};
     EXPECT_EQ(titles.size(), 9u);
+    // Every tool is its own general tool, each of a key's tools cycling on its own, unless a test says otherwise.
+    for (ToolID tool : {0u, 7u, 8u, 127u, 129u, 146u}) EXPECT_EQ(Tessaron::GetGeneralToolID(tool), tool);
+    appframework::testing::SetGeneralToolID(129, 127);
     EXPECT_EQ(Tessaron::GetGeneralToolID(129), 127u);
-    EXPECT_EQ(Tessaron::GetGeneralToolID(127), 127u);
-    EXPECT_EQ(Tessaron::GetGeneralToolID(146), 146u);
-    EXPECT_EQ(Tessaron::GetGeneralToolID(0), 0u);
+    EXPECT_EQ(Tessaron::GetGeneralToolID(128), 128u);
+    appframework::testing::Reset();
+    EXPECT_EQ(Tessaron::GetGeneralToolID(129), 129u);
     EXPECT_FALSE(Tessaron::FieldFormatController::IsFormattable(nullptr));
     EXPECT_TRUE(Tessaron::FieldFormatController::IsFormattable(Kernel::MakeCounted<Story::FormattableFieldGlyph>(true)));
     EXPECT_FALSE(Tessaron::FieldFormatController::IsFormattable(Kernel::MakeCounted<Story::FormattableFieldGlyph>(false)));
