@@ -1,5 +1,6 @@
 // The classes the graphical application makes by name, and the libraries' variables set before main runs.
 #include "app/VelmiraApp.h"
+#include "commands/MenuBarExportController.h"
 #include "commands/PersonaShortcutTables.h"
 #include "personas/DocumentThumbnailView.h"
 #include "personas/LibraryDefinitionsAtStart.h"
@@ -16,6 +17,7 @@ void RegisterApplicationClasses(objc::ClassRegistry& r)
     r.add<TechnicalWorkspace>("TechnicalWorkspace");
     RegisterPersonaSwitchingClasses(r);
     RegisterFrameworkShortcutTables(r);
+    RegisterMenuBarControllers(r);
     // Studio layouts the UI framework makes by name for the personas it hosts itself.
     r.add<StudioRaster>("StudioRaster");
     r.add<StudioDevelop>("StudioDevelop");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "commands/ContextMenuController.h"
+#include "commands/MenuBarExportController.h"
 #include "commands/PersonaShortcutTables.h"
 #include "platform/appkit/NSBundle.h"
 #include "platform/appkit/NSMenuItem.h"
@@ -83,6 +84,23 @@ TEST(ShortcutTables, TheFrameworksTablesAreMadeByName)
     EXPECT_TRUE(registry.create<RasterToolsKeyboardAcceleratorPopulator>("RasterToolsKeyboardAcceleratorPopulator"));
     EXPECT_TRUE(registry.create<DevelopToolsKeyboardAcceleratorPopulator>("DevelopToolsKeyboardAcceleratorPopulator"));
     EXPECT_TRUE(registry.create<LiquifyToolsKeyboardAcceleratorPopulator>("LiquifyToolsKeyboardAcceleratorPopulator"));
+}
+
+TEST(MenuBarTargets, TheExportTargetIsMadeByNameAndHasNoItemsOfItsOwn)
+{
+    objc::ClassRegistry registry;
+    RegisterMenuBarControllers(registry);
+    EXPECT_EQ(registry.names(), std::vector<std::string>{"MenuBarExportController"});
+    Ref<MenuBarExportController> target = registry.create<MenuBarExportController>("MenuBarExportController");
+    ASSERT_TRUE(target);
+    // Without a document view the base refuses every item, as it does a missing one.
+    Ref<NSMenuItem> item = New<NSMenuItem>();
+    for (const char* action : {"exportSlices:", "terminate:", "zoomIn:"}) {
+        item->setAction(sel(action));
+        EXPECT_FALSE(target->validateMenuItem(item.get())) << action;
+        EXPECT_FALSE(target->respondsToSelector(sel(action))) << action;
+    }
+    EXPECT_FALSE(target->validateMenuItem(nullptr));
 }
 
 // Makes a Resources folder for one test and the main bundle over it.
