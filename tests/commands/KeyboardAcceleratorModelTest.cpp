@@ -11,6 +11,7 @@
 #include "platform/appkit/NSNumber.h"
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/Managers.h"
+#include "tests/commands/ScopedEnv.h"
 
 namespace {
 
@@ -43,26 +44,6 @@ std::vector<std::string> Titles(const NSArray* entries)
     for (KeyEquivalentData* e : Entries(entries)) out.push_back(e->title().str());
     return out;
 }
-
-// Sets or removes an environment variable for the scope, then restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, bool present) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (present) setenv(name, "1", 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old) setenv(m_name, m_old->c_str(), 1);
-        else unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 class KeyboardAcceleratorModel : public ::testing::Test {
 protected:
