@@ -20,6 +20,7 @@ namespace {
 struct State {
     std::mutex lock;
     std::map<std::string, bool> answers;
+    std::map<std::string, bool> answersWithoutObject;
     std::string throwing;
     std::vector<std::function<void()>> completions;
 };
@@ -63,15 +64,17 @@ template <class Result, class First, class... Rest>
 Result Call(const char* function, const First& first, const Rest&... rest)
 {
     Journal::Instance().Add("Tessaron", function, {Describe(first), Describe(rest)...});
-    bool answer = true;
+    const bool hasObject = HasObject(first);
+    bool answer = hasObject;
     {
         State& s = Shared();
         std::lock_guard<std::mutex> hold(s.lock);
         if (s.throwing == function) throw std::runtime_error(std::string(function) + " failed");
-        auto it = s.answers.find(function);
-        if (it != s.answers.end()) answer = it->second;
+        const auto& answers = hasObject ? s.answers : s.answersWithoutObject;
+        auto it = answers.find(function);
+        if (it != answers.end()) answer = it->second;
     }
-    if constexpr (std::is_same_v<Result, bool>) return HasObject(first) && answer;
+    if constexpr (std::is_same_v<Result, bool>) return answer;
 }
 
 }  // namespace
@@ -82,6 +85,12 @@ void SetQueryAnswer(const std::string& function, bool answer)
 {
     std::lock_guard<std::mutex> hold(Shared().lock);
     Shared().answers[function] = answer;
+}
+
+void SetQueryAnswerWithoutObject(const std::string& function, bool answer)
+{
+    std::lock_guard<std::mutex> hold(Shared().lock);
+    Shared().answersWithoutObject[function] = answer;
 }
 
 void SetThrowingFunction(const std::string& function)
@@ -100,6 +109,7 @@ void Reset()
 {
     std::lock_guard<std::mutex> hold(Shared().lock);
     Shared().answers.clear();
+    Shared().answersWithoutObject.clear();
     Shared().throwing.clear();
     Shared().completions.clear();
     ClearGeneralToolIDs();

@@ -318,7 +318,11 @@ void RunScenario(const Scenario& s)
     World world;
     ASSERT_EQ(world.controller->currentWorkspace()->tessaronUID(), kVect);
     world.Own(kVect)->mayLeave = s.canShutdown;
-    if (s.query) appframework::testing::SetQueryAnswer(s.query, s.answer);
+    if (s.query) {
+        // The query answers the same with or without a document.
+        appframework::testing::SetQueryAnswer(s.query, s.answer);
+        appframework::testing::SetQueryAnswerWithoutObject(s.query, s.answer);
+    }
     if (s.document) world.ShowDocument(s.document == 2);
 
     // Reference counts not held by the app framework's current-persona slot,
@@ -360,26 +364,29 @@ TEST(PersonaSwitching, WorkspaceSwitchesCheckCanShutdownThenTheirQueriesAndExpla
         {"pixelPersona:", false, nullptr, true, 0, {}, {}},
         {"layoutPersona:", true, nullptr, true, 2, WorkspaceSetUp("layo"), {}},
         {"layoutPersona:", false, nullptr, true, 1, {}, {}},
-        // Liquify: canShutdown, then CanLiquify (false for no document); no macro check.
+        // Liquify: canShutdown, then CanLiquify, asked also without a document; no macro check.
         {"liquifyPersona:", false, liquify, false, 1, {}, {}},
         {"liquifyPersona:", true, liquify, true, 1, WorkspaceSetUp("liqu"), {}},
         {"liquifyPersona:", true, liquify, true, 2, WorkspaceSetUp("liqu"), {}},
         {"liquifyPersona:", true, liquify, false, 1, {}, kLiquifyAlert},
-        {"liquifyPersona:", true, liquify, true, 0, {}, kLiquifyAlert},
+        {"liquifyPersona:", true, liquify, true, 0, WorkspaceSetUp("liqu"), {}},
+        {"liquifyPersona:", true, liquify, false, 0, {}, kLiquifyAlert},
         // Develop: canShutdown, CanDevelop, then the macro recording, which wins.
         {"developPersona:", false, develop, false, 2, {}, {}},
         {"developPersona:", true, develop, true, 1, WorkspaceSetUp("deve"), {}},
         {"developPersona:", true, develop, false, 1, {}, kDevelopRGB},
         {"developPersona:", true, develop, true, 2, {}, kDevelopMacro},
         {"developPersona:", true, develop, false, 2, {}, kDevelopMacro},
-        {"developPersona:", true, develop, true, 0, {}, kDevelopRGB},
+        {"developPersona:", true, develop, true, 0, WorkspaceSetUp("deve"), {}},
+        {"developPersona:", true, develop, false, 0, {}, kDevelopRGB},
         // Tone mapping: the same with CanToneMap.
         {"HDRPersona:", false, tone, true, 1, {}, {}},
         {"HDRPersona:", true, tone, true, 1, WorkspaceSetUp("hdr "), {}},
         {"HDRPersona:", true, tone, false, 1, {}, kToneRGB},
         {"HDRPersona:", true, tone, true, 2, {}, kToneMacro},
         {"HDRPersona:", true, tone, false, 2, {}, kToneMacro},
-        {"HDRPersona:", true, tone, true, 0, {}, kToneRGB},
+        {"HDRPersona:", true, tone, true, 0, WorkspaceSetUp("hdr "), {}},
+        {"HDRPersona:", true, tone, false, 0, {}, kToneRGB},
         // The conditional switches never ask canShutdown.
         {"drawPersona:", false, nullptr, true, 1, MadeCurrent("Designer"), {}},
         {"ostranePersona:", false, nullptr, true, 2, MadeCurrent("Raster"), {}},
@@ -502,8 +509,10 @@ TEST(PersonaSwitching, AlertTextsAreLookedUpUnderTheirOwnContexts)
     const Case cases[] = {
         // The develop RGB message's context is the liquify message's.
         {"developPersona:", "RasterBaseTarget::CanDevelop", false, {"Entwickeln", "RGB-Pixelebene waehlen"}, "Schliessen"},
-        {"HDRPersona:", "RasterBaseTarget::CanToneMap", false, {"Tone Mapping Persona", "RGB-Ebene fuer HDR waehlen"}, "Schliessen"},
-        {"HDRPersona:", "RasterBaseTarget::CanToneMap", true, kToneMacro, "Schliessen"},
+        {"HDRPersona:", "RasterBaseTarget::CanToneMap", false, {"Tonwerte", "RGB-Ebene fuer HDR waehlen"}, "Schliessen"},
+        {"HDRPersona:", "RasterBaseTarget::CanToneMap", true, {"Tonwerte", "Makro fuer Tonwerte beenden"}, "Schliessen"},
+        {"liquifyPersona:", "RasterBaseTarget::CanLiquify", false, {"Verfluessigen", "Pixelebene oder Maske waehlen"}, "Schliessen"},
+        {"developPersona:", "RasterBaseTarget::CanDevelop", true, {"Entwickeln", "Makro fuer Entwickeln beenden"}, "Schliessen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);

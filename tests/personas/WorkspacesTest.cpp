@@ -221,12 +221,11 @@ TEST_F(Workspaces, TheExportMenuAndTheRasterViewAreDecidedBySeparateQuestions)
         EXPECT_EQ(app->exportQuestions, 2);
         EXPECT_EQ(w->menuName().str(), c.menu);
         EXPECT_EQ(w->_viewIsRaster, c.viewIsRaster);
-        // Asked once at initialisation: later answers change nothing.
-        app->exportAnswers = {!c.answers.front()};
+        // Asked only at initialisation: starting and resetting ask nothing more.
         w->startup();
         w->resetMenusAndKeys();
-        EXPECT_EQ(w->menuName().str(), c.menu);
         w->shutdown();
+        EXPECT_EQ(app->exportQuestions, 2);
     }
 }
 
@@ -319,7 +318,9 @@ TEST_F(Workspaces, CollaboratorsFollowStartStopAndReset)
     }
 }
 
-TEST_F(Workspaces, DestructionStopsAndReleasesEverything)
+// Destruction stops the workspace before the base goes; what shows from
+// outside is that every collaborator it still held is released.
+TEST_F(Workspaces, DestructionReleasesEverythingItHeld)
 {
     for (const char* kind : kKinds) {
         SCOPED_TRACE(kind);

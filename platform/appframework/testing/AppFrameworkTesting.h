@@ -10,6 +10,8 @@ namespace appframework::testing {
 
 // The answer of the query "<Target>::<name>" for a non-empty handle (true until set).
 void SetQueryAnswer(const std::string& function, bool answer);
+// Its answer for an empty handle (false until set).
+void SetQueryAnswerWithoutObject(const std::string& function, bool answer);
 // Makes the function "<Target>::<name>" throw std::runtime_error after it journalled ("" : none).
 void SetThrowingFunction(const std::string& function);
 // The completions handed to the range-mask functions, oldest first; taking them empties the list.
