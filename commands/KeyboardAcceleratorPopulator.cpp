@@ -275,7 +275,8 @@ Ref<NSArray> ToolsKeyboardAcceleratorPopulator::nonToolKeyEquivalentDatasWithAct
 {
     const NSObject* studio = CommandControllerManager::GetInstance()->studioCommands();
     return FilterEntries(m_vShortcuts.get(), [&](const KeyEquivalentData& e) {
-        return !IsToolEntry(e) && e.target() != studio && (!activatedOnly || e.hasValidKey());
+        // Entries without a target belong here even when there is no studio object.
+        return !IsToolEntry(e) && !(studio && e.target() == studio) && (!activatedOnly || e.hasValidKey());
     });
 }
 
