@@ -104,6 +104,8 @@ TEST_F(Choice, TheTextMenuIsToppedWithSpellingLookUpAndFieldItems)
     std::vector<NSString> twelve;
     for (int i = 0; i < 12; ++i) twelve.push_back(NSString("g" + std::to_string(i)));
     const std::string w25(25, 'x'), w26 = std::string(25, 'y') + "z";
+    // Counted in UTF-16 units, not bytes: 25 units in 26 bytes, and 26 units cut after the 25th.
+    const std::string wide25 = std::string(24, 'x') + "\u00e9", wide26 = std::string(24, 'y') + "\u00e9z";
     const Case cases[] = {
         {"two guesses", "a wrod here", 3, 1, {{"wrod", {"word", "wood"}}}, false, false, nullptr, 0,
          [&] { return std::vector<Row>{{"word", "doSpellingChange:", 0, C}, {"wood", "doSpellingChange:", 0, C}, sep, ignore(), learn(), sep, lookUp("wrod"), sep}; }},
@@ -125,6 +127,9 @@ TEST_F(Choice, TheTextMenuIsToppedWithSpellingLookUpAndFieldItems)
         {"25 units", w25, 0, 1, {}, false, false, nullptr, 0, [&] { return std::vector<Row>{lookUp(w25), sep}; }},
         {"26 units", w26, 0, 1, {}, false, false, nullptr, 0,
          [&] { return std::vector<Row>{lookUp(std::string(25, 'y') + "…"), sep}; }},
+        {"25 units, one outside ASCII", wide25, 0, 1, {}, false, false, nullptr, 0, [&] { return std::vector<Row>{lookUp(wide25), sep}; }},
+        {"26 units, one outside ASCII", wide26, 0, 1, {}, false, false, nullptr, 0,
+         [&] { return std::vector<Row>{lookUp(std::string(24, 'y') + "\u00e9…"), sep}; }},
         {"on a field", "date", 0, 4, {}, false, false, [](TextTool& t) { t.m_onField = true; }, 0,
          [&] { return std::vector<Row>{{"Expand Field", "expandFields:", 0, C}}; }},
         {"an editable field and text that can become one", "date", 0, 4, {}, false, false,
