@@ -247,6 +247,21 @@ TEST_F(Dispatch, TheMenuPopsUpAtThePointerInTheViewAndTheToolIsToldAfterwards)
     EXPECT_EQ(view->GetRefCount(), viewCount);
 }
 
+// A zoom tool that hands the view another tool once it is told the menu closed.
+class HandingOverTool : public ZoomTool {
+public:
+    HandingOverTool(DocumentView* view, Kernel::Counted<Tool> next) : m_view(view), m_next(std::move(next)) {}
+    void PostContextMenuFirst() override
+    {
+        ZoomTool::PostContextMenuFirst();
+        m_view->setCurrentTool(&m_next);
+    }
+
+private:
+    DocumentView* m_view;
+    Kernel::Counted<Tool> m_next;
+};
+
 TEST_F(Dispatch, TheToolIsTakenAfreshForEachStepAndMissingToolsAreSkipped)
 {
     DocumentView* view = Show(Kernel::MakeCounted<ZoomTool>());
@@ -271,6 +286,19 @@ TEST_F(Dispatch, TheToolIsTakenAfreshForEachStepAndMissingToolsAreSkipped)
     lines = Request(0);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines.back(), "engine Tool.PostContextMenuSecond(" + DescribeTool(slice.Get()) + ")");
+
+    // A tool that changes the view's tool between the steps: the last step goes to the new one.
+    tracker.during = nullptr;
+    auto successor = Kernel::MakeCounted<ZoomTool>();
+    Kernel::Counted<Tool> handing(new HandingOverTool(view, successor));
+    view->setCurrentTool(&handing);
+    lines = Request(0);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+              (std::vector<std::string>{"engine Tool.ForceCursorInvalidate(" + DescribeTool(handing.Get()) + ")",
+                                        "engine Tool.PostContextMenuFirst(" + DescribeTool(handing.Get()) + ")",
+                                        "UIFramework DocumentView.setCurrentTool(" + DescribeTool(successor.Get()) + ")",
+                                        "engine Tool.PostContextMenuSecond(" + DescribeTool(successor.Get()) + ")"}));
 }
 
 TEST_F(Dispatch, WithoutAViewOrAWindowNothingIsShownOrTheWindowOriginIsUsed)
