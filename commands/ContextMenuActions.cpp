@@ -31,7 +31,7 @@ struct FrameSelection {
 
 std::optional<FrameSelection> SelectedFrames()
 {
-    DocumentView* view = CurrentView();
+    DocumentView* view = CurrentDocumentView();
     if (!view) return std::nullopt;
     Kernel::Counted<DocumentController> document = SafeDocument(view);
     if (!document) return std::nullopt;
@@ -113,7 +113,7 @@ void ContextMenuController::clearPreflightComment(NSObject*)
 {
     Enqueue(Kernel::MakeCounted<SetPreflightCommentCommand>(Kernel::StringT<Kernel::TEncUtf8>(""), false,
                                                             Kernel::Counted<const Selection>()),
-            ViewDocument(CurrentView()));
+            ViewDocument(CurrentDocumentView()));
 }
 
 void ContextMenuController::doScaleToMaxFit(NSObject*) { FitFrames(PictureFrameScaleToMaxFit); }
@@ -134,7 +134,7 @@ void ContextMenuController::doAnchorToCentre(NSObject*)
 
 void ContextMenuController::doSizeFrameToContent(NSObject*)
 {
-    DocumentView* view = CurrentView();
+    DocumentView* view = CurrentDocumentView();
     if (!view) return;
     Kernel::Counted<DocumentController> document = SafeDocument(view);
     if (!document) return;
@@ -183,17 +183,17 @@ void ContextMenuController::doSetSelectionBox(NSObject*)
 
 void ContextMenuController::doConvertToCurves(NSObject*)
 {
-    Enqueue(Kernel::MakeCounted<ConvertToCurvesCommand>(Kernel::Counted<const Selection>()), ViewDocument(CurrentView()));
+    Enqueue(Kernel::MakeCounted<ConvertToCurvesCommand>(Kernel::Counted<const Selection>()), ViewDocument(CurrentDocumentView()));
 }
 
 void ContextMenuController::doConvertToPictureFrame(NSObject*)
 {
-    Enqueue(Kernel::MakeCounted<ConvertToPictureFrameCommand>(true), ViewDocument(CurrentView()));
+    Enqueue(Kernel::MakeCounted<ConvertToPictureFrameCommand>(true), ViewDocument(CurrentDocumentView()));
 }
 
 void ContextMenuController::expandFields(NSObject*)
 {
-    Enqueue(Kernel::MakeCounted<ExpandFieldGlyphCommand>(Kernel::Counted<const Selection>()), ViewDocument(CurrentView()));
+    Enqueue(Kernel::MakeCounted<ExpandFieldGlyphCommand>(Kernel::Counted<const Selection>()), ViewDocument(CurrentDocumentView()));
 }
 
 void ContextMenuController::doConvertToTextFrame(NSObject*)

@@ -142,7 +142,7 @@ Ref<NSMenu> BuildTextMenu(ContextMenuController& controller, Story::Selection st
 
 Ref<NSMenu> ContextMenuController::getContextMenuForSelectionInView(DocumentView*)
 {
-    const Ref<DocumentView> view(contextmenu::CurrentView());
+    const Ref<DocumentView> view(CurrentDocumentView());
     if (!view) return nullptr;
 
     const Kernel::Counted<Tool> tool = view->currentTool();
@@ -187,7 +187,7 @@ void ContextMenuController::lookupWord(NSObject* sender)
     NSString word;
     if (!item || !NSStringFromObject(item->representedObject(), word)) return;
 
-    const Ref<DocumentView> view(contextmenu::CurrentView());
+    const Ref<DocumentView> view(CurrentDocumentView());
     NSRect rect = view ? view->firstRectForCharacterRange(view->selectedRange(), nullptr) : NSZeroRect;
     const NSWindow* window = view ? view->window() : nullptr;
     rect = window ? window->convertRectFromScreen(rect) : NSZeroRect;

@@ -228,7 +228,7 @@ void ContextMenuController::showContextMenu(ContextMenuRequestObject* requestObj
     const auto* tableData = Kernel::fast_dynamic_cast<const TableTextTool::ContextMenuData*>(data.Get());
     const std::int32_t tableIndex = tableData ? tableData->m_tableIndex : -1;
 
-    const Ref<DocumentView> view(contextmenu::CurrentView());
+    const Ref<DocumentView> view(CurrentDocumentView());
 
     Ref<NSMenu> menu;
     switch (kind) {

@@ -1,6 +1,7 @@
 // The current objects that the context menu's actions and validation look up afresh on every call.
 #pragma once
 
+#include "commands/HostLookups.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/Selection.h"
 #include "platform/engine/Tools.h"
@@ -10,13 +11,6 @@
 #include "platform/uiframework/Managers.h"
 
 namespace contextmenu {
-
-// The current document view; null without a controller or a view.
-inline DocumentView* CurrentView()
-{
-    AppController* controller = AppController::controller();
-    return controller ? controller->getCurrentView() : nullptr;
-}
 
 // A handle of our own on the view's document (the view only lends it); empty without a view.
 inline Kernel::Counted<const DocumentController> ViewDocument(DocumentView* view)

@@ -141,7 +141,7 @@ bool ContextMenuController::validateMenuItem(NSMenuItem* item)
 {
     if (!item) return false;
     Kernel::Counted<Selection> documentSelection = DocumentSelection();
-    DocumentView* view = CurrentView();
+    DocumentView* view = CurrentDocumentView();
     Kernel::Counted<Tool> tool = view ? view->currentTool() : Kernel::Counted<Tool>();
     const bool toolOK = tool && tool->CanEnqueueCommands();
 

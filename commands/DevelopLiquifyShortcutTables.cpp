@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "commands/DocumentTools.h"
+#include "commands/HostLookups.h"
 #include "commands/ShortcutTableRows.h"
 #include "personas/Localisation.h"
 #include "platform/appkit/NSNotificationCenter.h"
@@ -56,12 +57,6 @@ std::optional<Mode> ModeOfTool(const ModeKey<Mode> (&keys)[N], NSUInteger tool)
     return std::nullopt;
 }
 
-// The current view, held; null without an application controller or a view.
-Ref<DocumentView> CurrentView()
-{
-    AppController* controller = AppController::controller();
-    return Ref<DocumentView>(controller ? controller->getCurrentView() : nullptr);
-}
 
 void RegisterCycleViewModeKey(ToolsKeyboardAcceleratorPopulator& table)
 {
@@ -84,7 +79,7 @@ bool AcceptModeKey(ToolsKeyboardAcceleratorPopulator& table, const NSString& key
     if (tool == NSUInteger(NSNotFound)) return table.ToolsKeyboardAcceleratorPopulator::acceptKey(key, modifierMask);
 
     {
-        Ref<DocumentView> view = CurrentView();
+        Ref<DocumentView> view(CurrentDocumentView());
         Kernel::Counted<ToolClass> personaTool =
             FindDocumentToolOfClass<ToolClass>(view ? view->unsafeDocumentController() : nullptr);
         const std::optional<typename ToolClass::Mode> mode = ModeOfTool(keys, tool);
@@ -99,7 +94,7 @@ bool AcceptModeKey(ToolsKeyboardAcceleratorPopulator& table, const NSString& key
 // Single view goes to split, split to mirror, any other mode to single.
 void CycleSplitViewMode()
 {
-    Ref<DocumentView> view = CurrentView();
+    Ref<DocumentView> view(CurrentDocumentView());
     if (!view) return;
     const Kernel::StringT<Kernel::TEncUtf8> none;
     if (view->isSingleViewMode()) view->setSplitViewMode(none, none);
@@ -111,7 +106,7 @@ void CycleSplitViewMode()
 template <class Operation>
 void WithLiquifyTool(Operation operation)
 {
-    Ref<DocumentView> view = CurrentView();
+    Ref<DocumentView> view(CurrentDocumentView());
     if (!view) return;
     Kernel::Counted<LiquifyTool> tool = FindDocumentToolOfClass<LiquifyTool>(view->unsafeDocumentController());
     if (tool) operation(*tool);

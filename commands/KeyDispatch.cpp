@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "commands/DocumentTools.h"
+#include "commands/HostLookups.h"
 #include "commands/KeyboardAcceleratorPopulator.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appframework/Texts.h"
@@ -37,18 +38,13 @@ constexpr NSModalResponse kConfirmed = 1;
 const char* const kUseShiftCycleToolsKey = "com.quorvanet.Preferences.UseShiftCycleTools";
 const char* const kToolClickedNotification = "com.quorvanet.toolui.toolclicked";
 
-DocumentView* CurrentView()
-{
-    AppController* controller = AppController::controller();
-    return controller ? controller->getCurrentView() : nullptr;
-}
 
 // Makes the current view's document's first X the view's tool, or hands the
 // view an empty handle when the document has none; nothing without a view.
 template <class X>
 void ActivateDocumentToolOfClass()
 {
-    DocumentView* view = CurrentView();
+    DocumentView* view = CurrentDocumentView();
     if (!view) return;
     Ref<DocumentView> holdView(view);
     const Kernel::Counted<Tool> tool(FindDocumentToolOfClass<X>(view->unsafeDocumentController()));
@@ -88,7 +84,7 @@ void PlaceChosenFile(NSOpenPanel& panel)
     if (!url) return;
     const Kernel::StringT<Kernel::TEncUtf8> path(url->path().str());
 
-    DocumentView* view = CurrentView();
+    DocumentView* view = CurrentDocumentView();
     Ref<DocumentView> holdView(view);
     DocumentController* borrowed = view ? view->unsafeDocumentController() : nullptr;
     Kernel::Counted<Node> node;
@@ -171,7 +167,7 @@ bool ToolsKeyboardAcceleratorPopulator::sendAction(const KeyEquivalentData& entr
 
 bool ToolsKeyboardAcceleratorPopulator::acceptKeyForToolShortcut(const NSArray* entries, NSUInteger modifierMask)
 {
-    DocumentView* view = CurrentView();
+    DocumentView* view = CurrentDocumentView();
     if (!view) return false;
     Ref<DocumentView> holdView(view);
 

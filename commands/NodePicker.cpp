@@ -112,5 +112,5 @@ void ContextMenuController::showNodesMenu(NSObject* sender)
     if (!node) return;
 
     Kernel::Counted<DocumentCommand> command(SelectNodeCommand(node));
-    PersonaController::GetInstance()->EnqueueCommand(command, contextmenu::ViewDocument(contextmenu::CurrentView()), false);
+    PersonaController::GetInstance()->EnqueueCommand(command, contextmenu::ViewDocument(CurrentDocumentView()), false);
 }

@@ -1,6 +1,7 @@
 // The raster persona's default shortcuts and the table's two own actions.
 #include "commands/PersonaShortcutTables.h"
 
+#include "commands/HostLookups.h"
 #include "commands/ShortcutTableRows.h"
 #include "personas/Localisation.h"
 #include "personas/StudioPages.h"
@@ -89,8 +90,7 @@ void RasterToolsKeyboardAcceleratorPopulator::initialise()
 
 void RasterToolsKeyboardAcceleratorPopulator::doEditSelectionAsLayer()
 {
-    AppController* controller = AppController::controller();
-    Ref<DocumentView> view(controller ? controller->getCurrentView() : nullptr);
+    Ref<DocumentView> view(CurrentDocumentView());
     if (!view) return;
     Kernel::Counted<DocumentCommand> command = Kernel::MakeCounted<ToggleEditSelectionAsLayerCommand>();
     Kernel::Counted<const DocumentController> document(view->unsafeDocumentController());
@@ -99,8 +99,7 @@ void RasterToolsKeyboardAcceleratorPopulator::doEditSelectionAsLayer()
 
 void RasterToolsKeyboardAcceleratorPopulator::toggleFrequencySep()
 {
-    AppController* controller = AppController::controller();
-    Ref<DocumentView> view(controller ? controller->getCurrentView() : nullptr);
+    Ref<DocumentView> view(CurrentDocumentView());
     if (!view) return;
     Tessaron::RasterBaseTarget::ToggleFrequencyLayer(view->currentTool());
 }
