@@ -90,7 +90,7 @@ TEST(MenuBarTargets, TheExportTargetIsMadeByNameAndHasNoItemsOfItsOwn)
 {
     objc::ClassRegistry registry;
     RegisterMenuBarControllers(registry);
-    EXPECT_EQ(registry.names(), std::vector<std::string>{"MenuBarExportController"});
+    EXPECT_EQ(registry.names(), (std::vector<std::string>{"MenuBarExportController", "MenuBarRasterController"}));
     Ref<MenuBarExportController> target = registry.create<MenuBarExportController>("MenuBarExportController");
     ASSERT_TRUE(target);
     // Without a document view the base refuses every item, as it does a missing one.

@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/fakechild/Escapes.h"
@@ -130,6 +131,8 @@ public:
                 }
             } else if (directive == "image") {
                 transcript += DescribeImage(Unescape(Expand(rest)));
+            } else if (directive == "drop") {
+                m_dropped.push_back(Unescape(rest));
             } else if (directive == "stdin") {
                 m_stdin = Unescape(rest);
             } else if (directive == "run") {
@@ -211,6 +214,22 @@ private:
         return result;
     }
 
+    // `text` without its lines that begin with a prefix of a `drop` directive.
+    std::string Dropping(const std::string& text) const
+    {
+        if (m_dropped.empty()) return text;
+        std::string kept;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end + 1;
+            const std::string_view line(text.data() + at, end - at);
+            if (std::none_of(m_dropped.begin(), m_dropped.end(), [&](const std::string& p) { return line.starts_with(p); }))
+                kept.append(line);
+            at = end;
+        }
+        return kept;
+    }
+
     std::string Section(const std::string& title, std::string text) const
     {
         ReplaceAll(text, m_root.string(), "$ROOT");
@@ -268,7 +287,7 @@ private:
         }
 
         const RunResult result = Execute(words);
-        transcript += Section("stdout", result.out);
+        transcript += Section("stdout", Dropping(result.out));
         if (!result.err.empty()) transcript += Section("stderr", result.err);
         transcript += "--- exit " + std::to_string(result.status) + "\n";
         if (!fs::is_directory(output)) transcript += "--- no output folder\n";
@@ -284,6 +303,7 @@ private:
     std::map<std::string, std::string> m_environment;
     std::set<std::string> m_removed;  // inherited variables that `env NAME` took away
     std::string m_stdin;
+    std::vector<std::string> m_dropped;  // prefixes of standard output lines left out of the transcript
     bool m_maskTimes = false;  // the real program runs: time figures become "%1 ms"
 };
 

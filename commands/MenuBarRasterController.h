@@ -1,0 +1,54 @@
+// The raster persona's menu-bar command target: its 181 actions, its separator outlet and its menu validation.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "commands/RasterMenuActionList.h"
+#include "platform/appkit/NSMenuItem.h"
+#include "platform/objc/ActionTable.h"
+#include "platform/uiframework/MenuBarController.h"
+
+// The families the actions are built in, each in a source file of its own.
+enum class RasterMenuFamily { Layers, Tools, Edits, Document };
+
+// Made by the UI framework from its class name; the raster menu's items reach
+// it through the responder chain.
+class MenuBarRasterController : public MenuBarController {
+public:
+    using Actions = ActionTable<MenuBarRasterController>;
+
+    bool init() { return MenuBarController::init(); }
+
+    // The actions; each ignores its sender, the chosen item.
+#define VELMIRA_DECLARE_RASTER_ACTION(member, family) void member(NSObject* sender);
+    VELMIRA_RASTER_MENU_ACTIONS(VELMIRA_DECLARE_RASTER_ACTION)
+#undef VELMIRA_DECLARE_RASTER_ACTION
+
+    bool validateMenuItem(NSMenuItem* item) override;
+
+    // Only the actions of the families that are built are answered, so that
+    // the item of an action not built yet finds no target.
+    bool respondsToSelector(SEL s) const override;
+    bool performSelector(SEL s, NSObject* sender) override;
+    bool connectOutlet(std::string_view name, NSObject* value, objc::Connect mode) override;
+
+    // The separator shown and hidden with the Repeat item, connected from the nib.
+    NSMenuItem* secretSeparator() const { return m_secretSeparator.get(); }
+    void setSecretSeparator(NSMenuItem* item) { m_secretSeparator = Ref<NSMenuItem>(item); }
+
+    // The family of one of the 181 actions; nothing for any other selector.
+    static std::optional<RasterMenuFamily> familyOf(SEL s);
+    // A family's action table; null while the family is not built.
+    static const Actions* familyActions(RasterMenuFamily family);
+
+protected:
+    friend struct objc::Alloc;
+    MenuBarRasterController() = default;
+
+private:
+    static const OutletTable<MenuBarRasterController> kOutlets;
+
+    Ref<NSMenuItem> m_secretSeparator;
+};

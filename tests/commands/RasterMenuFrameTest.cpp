@@ -1,0 +1,172 @@
+// The raster menu's frame: the action list and its families, the target made by name, its outlet, and the nib "MainMenuRaster".
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/kernel/Journal.h"
+#include "tests/commands/RasterMenuTranscription.h"
+#include "tests/commands/RasterMenuWorld.h"
+
+namespace {
+
+using namespace rastermenu;
+
+const std::vector<std::pair<std::string, RasterMenuFamily>>& Listed()
+{
+    static const std::vector<std::pair<std::string, RasterMenuFamily>> listed{
+#define LISTED(member, family) {#member ":", RasterMenuFamily::family},
+        VELMIRA_RASTER_MENU_ACTIONS(LISTED)
+#undef LISTED
+    };
+    return listed;
+}
+
+std::set<std::string> Transcribed()
+{
+    std::set<std::string> selectors;
+    for (const Row& row : kRows) selectors.insert(row.selector);
+    return selectors;
+}
+
+constexpr RasterMenuFamily kFamilies[] = {RasterMenuFamily::Layers, RasterMenuFamily::Tools, RasterMenuFamily::Edits,
+                                          RasterMenuFamily::Document};
+
+TEST(RasterMenuActionList, HoldsTheTranscribedActionsOnceEachInFourFamilies)
+{
+    std::set<std::string> selectors;
+    std::map<RasterMenuFamily, int> counts;
+    for (const auto& [selector, family] : Listed()) {
+        EXPECT_TRUE(selectors.insert(selector).second) << selector << " is listed twice";
+        ++counts[family];
+        EXPECT_EQ(MenuBarRasterController::familyOf(sel(selector)), family) << selector;
+    }
+    EXPECT_EQ(selectors, Transcribed());
+    EXPECT_EQ(counts, (std::map<RasterMenuFamily, int>{{RasterMenuFamily::Layers, 63}, {RasterMenuFamily::Tools, 62},
+                                                       {RasterMenuFamily::Edits, 40}, {RasterMenuFamily::Document, 16}}));
+    // Members whose family is easy to get wrong from their names.
+    const std::pair<const char*, RasterMenuFamily> members[] = {
+        {"addLiquifyFilterRasterLayer:", RasterMenuFamily::Layers}, {"addNormalsAdjustmentRasterLayer:", RasterMenuFamily::Layers},
+        {"fade:", RasterMenuFamily::Tools},          {"fill:", RasterMenuFamily::Tools},
+        {"refineSelection:", RasterMenuFamily::Tools}, {"removeAstroBackground:", RasterMenuFamily::Tools},
+        {"invert:", RasterMenuFamily::Edits},        {"refineMask:", RasterMenuFamily::Edits},
+        {"addMaskRasterLayer:", RasterMenuFamily::Edits}, {"linearFit:", RasterMenuFamily::Edits},
+        {"repeat:", RasterMenuFamily::Document},     {"fillPrimary:", RasterMenuFamily::Document},
+        {"editLiveProjection:", RasterMenuFamily::Document}, {"saveSelection:", RasterMenuFamily::Document},
+    };
+    for (const auto& [selector, family] : members) EXPECT_EQ(MenuBarRasterController::familyOf(sel(selector)), family) << selector;
+    for (const char* other : {"terminate:", "", "addRasterLayer", "AddRasterLayer:", "ostranePersona:"})
+        EXPECT_EQ(MenuBarRasterController::familyOf(sel(other)), std::nullopt) << other;
+}
+
+TEST(RasterMenuTarget, IsMadeByNameAndAnswersTheActionsOfBuiltFamiliesOnly)
+{
+    objc::ClassRegistry registry;
+    RegisterMenuBarControllers(registry);
+    EXPECT_EQ(registry.names(), (std::vector<std::string>{"MenuBarExportController", "MenuBarRasterController"}));
+    Ref<MenuBarRasterController> target = registry.create<MenuBarRasterController>("MenuBarRasterController");
+    ASSERT_TRUE(target);
+
+    for (RasterMenuFamily family : kFamilies) {
+        std::vector<SEL> members;
+        for (const auto& [selector, of] : Listed())
+            if (of == family) members.push_back(sel(selector));
+        const MenuBarRasterController::Actions* actions = MenuBarRasterController::familyActions(family);
+        if (actions) {
+            // A built family answers exactly its own actions.
+            std::vector<SEL> tabled = actions->selectors();
+            std::sort(tabled.begin(), tabled.end());
+            std::sort(members.begin(), members.end());
+            EXPECT_EQ(tabled, members) << "family " << int(family);
+        }
+        for (SEL s : members) EXPECT_EQ(target->respondsToSelector(s), actions != nullptr) << s.name();
+        if (!actions) {
+            // An action not built is not sent, and nothing happens.
+            const std::size_t start = platform::Journal::Instance().Size();
+            for (SEL s : members) EXPECT_FALSE(target->performSelector(s, nullptr)) << s.name();
+            EXPECT_EQ(platform::Journal::Instance().LinesSince(start), std::vector<std::string>{});
+        }
+    }
+    for (const char* other : {"terminate:", "ostranePersona:", "exportSlices:", ""}) {
+        EXPECT_FALSE(target->respondsToSelector(sel(other))) << other;
+        EXPECT_FALSE(target->performSelector(sel(other), nullptr)) << other;
+    }
+}
+
+TEST(RasterMenuTarget, HoldsItsSeparatorStronglyAndReleasesItWithItself)
+{
+    Ref<MenuBarRasterController> target = New<MenuBarRasterController>();
+    ASSERT_TRUE(target);
+    Ref<NSMenuItem> separator = NSMenuItem::separatorItem();
+    const int start = separator->GetRefCount();
+
+    EXPECT_TRUE(target->connectOutlet("m_secretSeparator", separator.get(), objc::Connect::Check));
+    EXPECT_EQ(target->secretSeparator(), nullptr);
+    // Anything but a menu item, or another outlet name, is refused and changes nothing.
+    Ref<NSMenu> menu = New<NSMenu>();
+    EXPECT_FALSE(target->connectOutlet("m_secretSeparator", menu.get(), objc::Connect::Apply));
+    EXPECT_FALSE(target->connectOutlet("secretSeparator", separator.get(), objc::Connect::Apply));
+    EXPECT_EQ(target->secretSeparator(), nullptr);
+
+    EXPECT_TRUE(target->connectOutlet("m_secretSeparator", separator.get(), objc::Connect::Apply));
+    EXPECT_EQ(target->secretSeparator(), separator.get());
+    EXPECT_EQ(separator->GetRefCount(), start + 1);
+    target = nullptr;
+    EXPECT_EQ(separator->GetRefCount(), start);
+}
+
+// Every item of `menu` and its submenus, depth first.
+void Collect(const NSMenu& menu, std::vector<NSMenuItem*>& out)
+{
+    for (const Ref<NSMenuItem>& item : menu.itemArray()) {
+        out.push_back(item.get());
+        if (item->submenu()) Collect(*item->submenu(), out);
+    }
+}
+
+using RasterMainMenu = World;
+
+TEST_F(RasterMainMenu, HoldsEveryActionOnceForTheFirstResponderAndOnlyQuitHasAKey)
+{
+    std::vector<NSMenuItem*> items;
+    Collect(*app->mainMenu(), items);
+    const std::set<std::string> personas{"drawPersona:", "pixelPersona:", "ostranePersona:", "liquifyPersona:", "developPersona:",
+                                         "HDRPersona:", "exportPersona:", "technicalPersona:", "layoutPersona:"};
+    std::multiset<std::string> actions, personaActions;
+    for (NSMenuItem* item : items) {
+        if (!item->action()) continue;
+        const std::string action = item->action().name();
+        if (action == "terminate:") {
+            EXPECT_EQ(item->keyEquivalent().str(), "q");
+            continue;
+        }
+        EXPECT_EQ(item->keyEquivalent().str(), "") << action;
+        EXPECT_EQ(item->target(), nullptr) << action;
+        if (personas.count(action)) {
+            personaActions.insert(action);
+            EXPECT_EQ(item->menu()->title().str(), "Persona") << action;
+        } else {
+            actions.insert(action);
+        }
+    }
+    const std::set<std::string> transcribed = Transcribed();
+    EXPECT_EQ(actions, std::multiset<std::string>(transcribed.begin(), transcribed.end()));
+    EXPECT_EQ(personaActions, std::multiset<std::string>(personas.begin(), personas.end()));
+}
+
+TEST_F(RasterMainMenu, ConnectsTheHiddenSeparatorStandingJustBeforeTheHiddenRepeatItem)
+{
+    NSMenuItem* separator = raster->secretSeparator();
+    NSMenuItem* repeat = MenuItem("repeat:");
+    ASSERT_NE(separator, nullptr);
+    ASSERT_NE(repeat, nullptr);
+    EXPECT_TRUE(separator->isSeparatorItem());
+    EXPECT_TRUE(separator->isHidden());
+    EXPECT_TRUE(repeat->isHidden());
+    ASSERT_EQ(separator->menu(), repeat->menu());
+    EXPECT_EQ(repeat->menu()->indexOfItem(separator) + 1, repeat->menu()->indexOfItem(repeat));
+}
+
+}  // namespace
