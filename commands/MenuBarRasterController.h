@@ -26,6 +26,8 @@ public:
     VELMIRA_RASTER_MENU_ACTIONS(VELMIRA_DECLARE_RASTER_ACTION)
 #undef VELMIRA_DECLARE_RASTER_ACTION
 
+    // Whether the item can run now; on the way it titles Fade and Repeat, shows or hides Repeat with its
+    // separator and the Liquify item, and ticks save-with-history. Other items get the base's answer.
     bool validateMenuItem(NSMenuItem* item) override;
 
     // Only the actions of the families that are built are answered, so that
