@@ -5,6 +5,7 @@
 #include "commands/KeyboardAcceleratorPopulator.h"
 #include "personas/Localisation.h"
 #include "platform/appframework/Texts.h"
+#include "platform/appkit/NSEvent.h"
 #include "platform/engine/AdjustmentParams.h"
 #include "platform/uiframework/Managers.h"
 #include "platform/uiframework/NSMakeString.h"
@@ -12,8 +13,7 @@
 namespace {
 
 constexpr std::uint32_t kBlendCategory = 0x626C656E;  // 'blen'
-constexpr NSUInteger kShift = 0x20000;
-constexpr NSUInteger kShiftOption = 0xA0000;
+constexpr NSUInteger kShiftOption = NSEventModifierFlagShift | NSEventModifierFlagOption;
 
 using Mode = Renderer::FillBlendMode::BlendMode;
 
@@ -67,9 +67,9 @@ void ToolsKeyboardAcceleratorPopulator::registerDefaultBlendModeKeys()
     NSObject* viewCommands = CommandControllerManager::GetInstance()->viewCommands();
     const NSString context("Accelerator key");
 
-    registerKey(NSString("="), kShift, sel("setToNextBlendMode:"), viewCommands,
+    registerKey(NSString("="), NSEventModifierFlagShift, sel("setToNextBlendMode:"), viewCommands,
                 LocalisedStringWithContext(NSString("Next Blend Mode"), context), nullptr, kBlendCategory);
-    registerKey(NSString("-"), kShift, sel("setToPreviousBlendMode:"), viewCommands,
+    registerKey(NSString("-"), NSEventModifierFlagShift, sel("setToPreviousBlendMode:"), viewCommands,
                 LocalisedStringWithContext(NSString("Previous Blend Mode"), context), nullptr, kBlendCategory);
 
     for (const ModeKey& row : kModeKeys) {

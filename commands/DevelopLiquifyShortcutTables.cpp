@@ -22,19 +22,19 @@ namespace {
 
 // A tool key of these personas: its key, its tool number and the mode it sets.
 template <class Mode>
-struct ModeKey {
+struct ToolModeKey {
     char key;
     ToolID tool;
     Mode mode;
 };
 
-constexpr ModeKey<DevelopTool::Mode> kDevelopKeys[] = {
+constexpr ToolModeKey<DevelopTool::Mode> kDevelopKeys[] = {
     {'r', 105, DevelopTool::Mode2}, {'l', 106, DevelopTool::Mode3}, {'b', 107, DevelopTool::Mode4},
     {'e', 108, DevelopTool::Mode5}, {'g', 109, DevelopTool::Mode6}, {'c', 111, DevelopTool::Mode7},
     {'w', 159, DevelopTool::Mode8}, {'z', 104, DevelopTool::Mode1}, {'h', 103, DevelopTool::Mode0},
 };
 
-constexpr ModeKey<LiquifyTool::Mode> kLiquifyKeys[] = {
+constexpr ToolModeKey<LiquifyTool::Mode> kLiquifyKeys[] = {
     {'p', 93, LiquifyTool::Mode2},   {'l', 94, LiquifyTool::Mode3},   {'t', 95, LiquifyTool::Mode4},
     {'c', 98, LiquifyTool::Mode8},   {'r', 99, LiquifyTool::Mode9},   {'u', 96, LiquifyTool::Mode5},
     {'n', 200, LiquifyTool::Mode6},  {'b', 97, LiquifyTool::Mode7},   {'f', 100, LiquifyTool::Mode10},
@@ -42,17 +42,17 @@ constexpr ModeKey<LiquifyTool::Mode> kLiquifyKeys[] = {
 };
 
 template <class Mode, std::size_t N>
-void RegisterModeKeys(ToolsKeyboardAcceleratorPopulator& table, const ModeKey<Mode> (&keys)[N])
+void RegisterModeKeys(ToolsKeyboardAcceleratorPopulator& table, const ToolModeKey<Mode> (&keys)[N])
 {
-    for (const ModeKey<Mode>& row : keys) table.registerKeyCodeForKey(NSNumber::numberWithChar(row.key).get(), row.tool);
+    for (const ToolModeKey<Mode>& row : keys) table.registerKeyCodeForKey(NSNumber::numberWithChar(row.key).get(), row.tool);
 }
 
 // The mode a tool number stands for, if any. Numbers are compared in full:
 // a number that only narrows to a listed one has no mode.
 template <class Mode, std::size_t N>
-std::optional<Mode> ModeOfTool(const ModeKey<Mode> (&keys)[N], NSUInteger tool)
+std::optional<Mode> ModeOfTool(const ToolModeKey<Mode> (&keys)[N], NSUInteger tool)
 {
-    for (const ModeKey<Mode>& row : keys)
+    for (const ToolModeKey<Mode>& row : keys)
         if (NSUInteger(row.tool) == tool) return row.mode;
     return std::nullopt;
 }
@@ -69,7 +69,7 @@ void RegisterCycleViewModeKey(ToolsKeyboardAcceleratorPopulator& table)
 // posts "ToolChanged" with the persona's number, whether or not a mode was set.
 template <class ToolClass, std::size_t N>
 bool AcceptModeKey(ToolsKeyboardAcceleratorPopulator& table, const NSString& key, NSUInteger modifierMask,
-                   const ModeKey<typename ToolClass::Mode> (&keys)[N], NSInteger notificationNumber)
+                   const ToolModeKey<typename ToolClass::Mode> (&keys)[N], NSInteger notificationNumber)
 {
     Ref<NSArray> matches = table.datasWithKey(key, modifierMask);
     if (!matches || matches->count() == 0) return false;

@@ -8,6 +8,7 @@
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appframework/Texts.h"
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSEvent.h"
 #include "platform/appkit/NSNotificationCenter.h"
 #include "platform/appkit/NSNumber.h"
 #include "platform/appkit/NSPanels.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr NSUInteger kNoTool = NSUInteger(NSNotFound);
-constexpr NSUInteger kShift = 0x20000;
 
 // Tools the cycling handles apart.
 constexpr NSUInteger kArtboardTool = 2;
@@ -140,8 +139,8 @@ bool ToolsKeyboardAcceleratorPopulator::acceptKey(const NSString& key, NSUIntege
         if (last->associatedToolID() != kNoTool) return acceptKeyForToolShortcut(entries.get(), modifierMask);
         return sendAction(*last);
     }
-    if (modifierMask & kShift) {
-        Ref<NSArray> unshifted = datasWithKey(key, modifierMask & ~kShift);
+    if (modifierMask & NSEventModifierFlagShift) {
+        Ref<NSArray> unshifted = datasWithKey(key, modifierMask & ~NSEventModifierFlagShift);
         return acceptKeyForToolShortcut(unshifted.get(), modifierMask);
     }
     return false;
@@ -184,7 +183,7 @@ bool ToolsKeyboardAcceleratorPopulator::acceptKeyForToolShortcut(const NSArray* 
     }
     if (count == 0) return false;
     if (next) {
-        const bool shiftHeld = (modifierMask & kShift) != 0;
+        const bool shiftHeld = (modifierMask & NSEventModifierFlagShift) != 0;
         if (isSHIFTRequiredForToolShortcut() != shiftHeld) return false;
     }
 

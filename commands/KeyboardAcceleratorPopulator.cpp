@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr NSUInteger kNoTool = NSUInteger(NSNotFound);
-
 bool IsToolEntry(const KeyEquivalentData& entry) { return entry.associatedToolID() != kNoTool; }
 
 // Calls `visit` with each entry in list order until it answers true; answers

@@ -11,6 +11,9 @@
 class KeyEquivalentData;
 class NSNotification;
 
+// The associated tool ID of an entry that names no tool.
+inline constexpr NSUInteger kNoTool = NSUInteger(NSNotFound);
+
 // Entries are kept in registration order and that order is behaviour: a
 // lookup answers the first match, a key press looks at the last match, and a
 // key's tools are cycled in list order. Registration never refuses an entry.

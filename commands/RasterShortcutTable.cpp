@@ -80,9 +80,9 @@ void RasterToolsKeyboardAcceleratorPopulator::initialise()
                                   {"toggleTextStylesPage", "Text Styles"},
                                   {"toggleTransformPage", "Transform"},
                                   {"toggleAssetPage", "Assets"}});
-    RegisterStudioPageToggle(*this, StudioPage::LinksPage, "Links");
-    RegisterStudioPageToggle(*this, StudioPage::EffectsPage, "Quick FX");
-    RegisterStudioPageToggle(*this, StudioPage::LayerStatePage, "States");
+    RegisterStudioPageToggle(*this, StudioPages::LinksPage, "Links");
+    RegisterStudioPageToggle(*this, StudioPages::EffectsPage, "Quick FX");
+    RegisterStudioPageToggle(*this, StudioPages::LayerStatePage, "States");
 
     RegisterViewCommands(*this, {ViewCommand::SwitchToNextView, ViewCommand::SwitchToPreviousView});
     registerDefaultBlendModeKeys();

@@ -70,10 +70,10 @@ void VectorToolsKeyboardAcceleratorPopulator::initialise()
     RegisterDrawingPanelToggles(*this, true, "Constraints");
     // Pages whose toggle the studio names; the Effects page is "Quick FX"
     // here, apart from the Effects toggle above.
-    RegisterStudioPageToggle(*this, StudioPage::AppearancePage, "Appearance");
-    RegisterStudioPageToggle(*this, StudioPage::EffectsPage, "Quick FX");
-    RegisterStudioPageToggle(*this, StudioPage::StockPage, "Stock");
-    RegisterStudioPageToggle(*this, StudioPage::LayerStatePage, "States");
+    RegisterStudioPageToggle(*this, StudioPages::AppearancePage, "Appearance");
+    RegisterStudioPageToggle(*this, StudioPages::EffectsPage, "Quick FX");
+    RegisterStudioPageToggle(*this, StudioPages::StockPage, "Stock");
+    RegisterStudioPageToggle(*this, StudioPages::LayerStatePage, "States");
     registerDefaultBlendModeKeys();
 }
 

@@ -10,7 +10,7 @@
 #include "platform/appkit/NSNumber.h"
 #include "platform/uiframework/Application.h"
 
-using namespace StudioPage;
+using namespace StudioPages;
 
 namespace {
 

@@ -33,7 +33,7 @@ constexpr bool NumbersAreTheStudios()
     return true;
 }
 
-static_assert(kPages.size() == 77 && StudioPage::Count == 77);
+static_assert(kPages.size() == 77 && StudioPages::Count == 77);
 static_assert(NumbersAreTheStudios());
 static_assert(std::size(kAdjustmentItemIdentifiers) == 23);
 

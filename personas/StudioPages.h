@@ -92,7 +92,7 @@ using StudioPageID = std::uint32_t;
     X(CrossReferencesPage, 76) \
     X(TagsPage, 77)
 
-namespace StudioPage {
+namespace StudioPages {
 #define VELMIRA_STUDIO_PAGE_CONSTANT(name, number) inline constexpr StudioPageID name = number;
 VELMIRA_STUDIO_PAGES(VELMIRA_STUDIO_PAGE_CONSTANT)
 #undef VELMIRA_STUDIO_PAGE_CONSTANT
@@ -100,7 +100,7 @@ VELMIRA_STUDIO_PAGES(VELMIRA_STUDIO_PAGE_CONSTANT)
 #define VELMIRA_STUDIO_PAGE_COUNT(name, number) +1
 inline constexpr std::size_t Count = 0 VELMIRA_STUDIO_PAGES(VELMIRA_STUDIO_PAGE_COUNT);
 #undef VELMIRA_STUDIO_PAGE_COUNT
-}  // namespace StudioPage
+}  // namespace StudioPages
 
 // The identifiers of the 23 kinds of adjustment, in the studio's order.
 inline constexpr const char* kAdjustmentItemIdentifiers[] = {

@@ -16,11 +16,11 @@
 #include "platform/kernel/Journal.h"
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/Managers.h"
+#include "ModifierMasks.h"
 
 namespace {
 
-constexpr NSUInteger kNoTool = NSUInteger(NSNotFound);
-constexpr NSUInteger kShift = 0x20000, kOption = 0x80000;
+using namespace TestKeys;
 constexpr std::uint32_t kBlend = 0x626C656E;  // 'blen'
 
 struct Row {

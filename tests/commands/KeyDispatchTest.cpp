@@ -29,10 +29,11 @@
 #include "platform/uiframework/Document.h"
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/WorkspaceInfo.h"
+#include "ModifierMasks.h"
 
 namespace {
 
-constexpr NSUInteger kShift = 0x20000;
+using namespace TestKeys;
 const NSString kPreference("com.quorvanet.Preferences.UseShiftCycleTools");
 const NSString kToolClicked("com.quorvanet.toolui.toolclicked");
 

@@ -12,11 +12,11 @@
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/Managers.h"
 #include "tests/commands/ScopedEnv.h"
+#include "ModifierMasks.h"
 
 namespace {
 
-constexpr NSUInteger kNoTool = NSUInteger(NSNotFound);
-constexpr NSUInteger kShift = 0x20000, kOption = 0x80000, kCommand = 0x100000;
+using namespace TestKeys;
 constexpr std::uint32_t kStudio = 0x73747564, kBlend = 0x626C656E;  // 'stud', 'blen'
 
 using Populator = ToolsKeyboardAcceleratorPopulator;

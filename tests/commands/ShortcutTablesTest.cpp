@@ -26,11 +26,11 @@
 #include "platform/uiframework/Managers.h"
 #include "platform/uiframework/NSMakeString.h"
 #include "tests/commands/ScopedEnv.h"
+#include "ModifierMasks.h"
 
 namespace {
 
-constexpr NSUInteger kNoTool = NSUInteger(NSNotFound);
-constexpr NSUInteger kShift = 0x20000, kCommand = 0x100000;
+using namespace TestKeys;
 constexpr std::uint32_t kStud = 0x73747564, kBlen = 0x626C656E;
 const char* const kF15 = "\xEF\x9C\x92";  // U+F712
 const char* const kF16 = "\xEF\x9C\x93";  // U+F713

@@ -34,11 +34,11 @@ TEST(StudioPages, ThePageTableHasTheStudiosSeventySevenPagesAndNothingElse)
     };
     // The ends, and numbers that are not in topical order.
     const Known known[] = {
-        {"ColourPage", 0, StudioPage::ColourPage},     {"LayerPage", 5, StudioPage::LayerPage},
-        {"SwatchesPage", 12, StudioPage::SwatchesPage}, {"InformationPage", 34, StudioPage::InformationPage},
-        {"CharacterPage", 36, StudioPage::CharacterPage}, {"GPUPage", 62, StudioPage::GPUPage},
-        {"AnchorsPage", 66, StudioPage::AnchorsPage},   {"LayerStatePage", 75, StudioPage::LayerStatePage},
-        {"TagsPage", 77, StudioPage::TagsPage},
+        {"ColourPage", 0, StudioPages::ColourPage},     {"LayerPage", 5, StudioPages::LayerPage},
+        {"SwatchesPage", 12, StudioPages::SwatchesPage}, {"InformationPage", 34, StudioPages::InformationPage},
+        {"CharacterPage", 36, StudioPages::CharacterPage}, {"GPUPage", 62, StudioPages::GPUPage},
+        {"AnchorsPage", 66, StudioPages::AnchorsPage},   {"LayerStatePage", 75, StudioPages::LayerStatePage},
+        {"TagsPage", 77, StudioPages::TagsPage},
     };
     for (const Known& k : known) {
         auto* number = dynamic_cast<NSNumber*>(pages->objectForKey(k.name));

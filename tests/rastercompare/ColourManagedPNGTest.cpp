@@ -32,7 +32,7 @@ using Raster::testing::DecodePNG;
 using Raster::testing::TemporaryFolder;
 using Profile = Kernel::Counted<ICCProfile>;
 using PNGTestSupport::Any;
-using PNGTestSupport::PixelOf;
+using PNGTestSupport::DecodedPixel;
 using PNGTestSupport::RGBA;
 using PNGTestSupport::WithAlpha;
 
@@ -99,7 +99,7 @@ private:
 };
 
 template <class B>
-typename B::Pixel RandomPixel(std::mt19937& random)
+typename B::Pixel RandomNearRangePixel(std::mt19937& random)
 {
     typename B::Pixel p;
     for (int c = 0; c < B::kChannels; ++c) {
@@ -112,9 +112,9 @@ typename B::Pixel RandomPixel(std::mt19937& random)
 }
 
 template <class B>
-Kernel::Counted<B> RandomBitmap(int width, int height, unsigned seed)
+Kernel::Counted<B> RandomNearRangeBitmap(int width, int height, unsigned seed)
 {
-    return PNGTestSupport::FilledBitmap<B>(width, height, seed, RandomPixel<B>);
+    return PNGTestSupport::FilledBitmap<B>(width, height, seed, RandomNearRangePixel<B>);
 }
 
 DecodedPNG Write(const TemporaryFolder& folder, const Kernel::Counted<BitmapBase>& bitmap, PNGWriteParams* params,
@@ -144,9 +144,9 @@ int WrongPixels(const DecodedPNG& png, Kernel::RectT<int> rect, bool alpha, Expe
                 want = expected(x, y);
                 if (!alpha) want[3] = -1;
             }
-            if (PixelOf(png, x, y) != want && ++wrong <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << PixelOf(png, x, y)[0] << " "
-                              << PixelOf(png, x, y)[1] << " " << PixelOf(png, x, y)[2] << " " << PixelOf(png, x, y)[3]
+            if (DecodedPixel(png, x, y) != want && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << DecodedPixel(png, x, y)[0] << " "
+                              << DecodedPixel(png, x, y)[1] << " " << DecodedPixel(png, x, y)[2] << " " << DecodedPixel(png, x, y)[3]
                               << " instead of " << want[0] << " " << want[1] << " " << want[2] << " " << want[3];
         }
     return wrong;
@@ -163,7 +163,7 @@ TYPED_TEST(ColourManagedFormatTest, RowsEqualTheEngineOnTheSamePixels)
 {
     using B = TypeParam;
     TemporaryFolder folder;
-    auto bitmap = RandomBitmap<B>(130, 5, 7);
+    auto bitmap = RandomNearRangeBitmap<B>(130, 5, 7);
     Profile source = Raster::testing::MakeSourceProfileFor<B>(), destination = SRGB();
     Kernel::RectT<int> region{5, 1, 100, 5};
     struct Case {
@@ -199,7 +199,7 @@ TYPED_TEST(ColourManagedFormatTest, OneProfileOnBothSidesWritesUnconvertedRows)
 {
     using B = TypeParam;
     TemporaryFolder folder;
-    auto bitmap = RandomBitmap<B>(70, 3, 11);
+    auto bitmap = RandomNearRangeBitmap<B>(70, 3, 11);
     Profile profile = Raster::testing::MakeSourceProfileFor<B>();
     PNGWriteParams params;
     params.sourceProfile = params.destinationProfile = profile;
@@ -247,9 +247,9 @@ TYPED_TEST(ColourManagedFormatTest, AlphaIsTheSourceAlphaIn8Bits)
     ASSERT_TRUE(singles.ok);
     for (int x = 1; x < 64; ++x) {
         const Sample a = alphas[std::size_t(x) % alphas.size()];
-        EXPECT_EQ(PixelOf(spans, x, 1)[3], ExpectedAlpha(a)) << x;
-        EXPECT_EQ(PixelOf(singles, x, 1)[3], ExpectedAlpha(a)) << x;
-        EXPECT_EQ(PixelOf(singles, x, 1), PixelOf(spans, x, 1)) << x;
+        EXPECT_EQ(DecodedPixel(spans, x, 1)[3], ExpectedAlpha(a)) << x;
+        EXPECT_EQ(DecodedPixel(singles, x, 1)[3], ExpectedAlpha(a)) << x;
+        EXPECT_EQ(DecodedPixel(singles, x, 1), DecodedPixel(spans, x, 1)) << x;
     }
     // The stated examples, at the start of the first span.
     std::vector<int> stated;
@@ -259,7 +259,7 @@ TYPED_TEST(ColourManagedFormatTest, AlphaIsTheSourceAlphaIn8Bits)
         stated = {255, 128, 0};  // 65535, 32768, 0
     else
         stated = {255, 128, 0};
-    for (std::size_t i = 0; i < stated.size(); ++i) EXPECT_EQ(PixelOf(spans, int(i), 0)[3], stated[i]) << i;
+    for (std::size_t i = 0; i < stated.size(); ++i) EXPECT_EQ(DecodedPixel(spans, int(i), 0)[3], stated[i]) << i;
 }
 
 // A scaled member given scale 1 writes the identity member's rows.
@@ -267,7 +267,7 @@ TYPED_TEST(ColourManagedFormatTest, ScaleOneEqualsIdentity)
 {
     using B = TypeParam;
     TemporaryFolder folder;
-    auto bitmap = RandomBitmap<B>(80, 4, 3);
+    auto bitmap = RandomNearRangeBitmap<B>(80, 4, 3);
     PNGWriteState state;
     state.transform =
         GetCachedTransform<B>(Manager(), Raster::testing::MakeSourceProfileFor<B>(), SRGB(), kIntentPerceptual, 0);
@@ -306,14 +306,14 @@ TEST(ColourManagedPNGTest, CMYKGoesThroughTheProfile)
     ASSERT_TRUE(png.ok);
     const RGBA expected[4] = {{255, 255, 255, 255}, {0, 0, 0, 128}, {0, 255, 255, 7}, {127, 127, 127, 255}};
     for (int x = 0; x < 4; ++x)
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(PixelOf(png, x, 0)[std::size_t(c)], expected[x][c], 2) << x << c;
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(DecodedPixel(png, x, 0)[std::size_t(c)], expected[x][c], 2) << x << c;
 }
 
 // A failed creation is traced once; each write still writes the unconverted rows.
 TEST(ColourManagedPNGTest, AFailedTransformFallsBackToUnconvertedRowsAndTracesOnce)
 {
     TemporaryFolder folder;
-    auto bitmap = RandomBitmap<BitmapRGBA16>(40, 3, 5);
+    auto bitmap = RandomNearRangeBitmap<BitmapRGBA16>(40, 3, 5);
     PNGWriteParams params;
     params.sourceProfile = Raster::testing::MakeCMYKProfile("Wrong Space");  // cannot read RGBA pixels
     params.destinationProfile = SRGB();
@@ -336,7 +336,7 @@ TEST(ColourManagedPNGTest, AFailedTransformFallsBackToUnconvertedRowsAndTracesOn
 TEST(ColourManagedPNGTest, AMissingProfileWritesUnconvertedRows)
 {
     TemporaryFolder folder;
-    auto bitmap = RandomBitmap<BitmapCMYK8>(40, 2, 9);
+    auto bitmap = RandomNearRangeBitmap<BitmapCMYK8>(40, 2, 9);
     const DecodedPNG plain = Write(folder, bitmap, nullptr, false, false);
     const std::uint64_t calls = Raster::testing::CreateTransformCalls();
     for (int side = 0; side < 2; ++side) {
@@ -354,7 +354,7 @@ TEST(ColourManagedPNGTest, AMissingProfileWritesUnconvertedRows)
 TEST(ColourManagedPNGTest, NothingToWriteStillFetchesTheHardwareTransform)
 {
     TemporaryFolder folder;
-    auto bitmap = RandomBitmap<BitmapRGBA16>(20, 20, 2);
+    auto bitmap = RandomNearRangeBitmap<BitmapRGBA16>(20, 20, 2);
     Kernel::RectT<int> outside{30, 30, 40, 40};
     bool cancel = true;
     for (int variant = 0; variant < 2; ++variant) {
@@ -378,7 +378,7 @@ TEST(ColourManagedPNGTest, NothingToWriteStillFetchesTheHardwareTransform)
 TEST(ColourManagedPNGTest, ProgressAndCancelBetweenRows)
 {
     TemporaryFolder folder;
-    auto bitmap = RandomBitmap<BitmapCMYK8>(33, 40, 4);
+    auto bitmap = RandomNearRangeBitmap<BitmapCMYK8>(33, 40, 4);
     struct Context {
         std::vector<float> fractions;
         bool cancel = false;
@@ -411,8 +411,8 @@ TEST(ColourManagedPNGTest, ProgressAndCancelBetweenRows)
     EXPECT_EQ(context.fractions, (std::vector<float>{0.0f, 0.4f}));
     const DecodedPNG png = DecodePNG(folder.File("cancelled.png"));
     ASSERT_TRUE(png.ok) << "a cancelled file is still a valid image";
-    EXPECT_EQ(PixelOf(png, 0, 17), (RGBA{0, 0, 0, 0}));
-    EXPECT_NE(PixelOf(png, 0, 16)[3], 0) << "row 16 was converted and handed over";
+    EXPECT_EQ(DecodedPixel(png, 0, 17), (RGBA{0, 0, 0, 0}));
+    EXPECT_NE(DecodedPixel(png, 0, 16)[3], 0) << "row 16 was converted and handed over";
 }
 
 // A reduced level is written through the transform, stretched by nearest sampling.
@@ -443,7 +443,7 @@ TEST(ColourManagedPNGTest, ReducedLevelsAreConvertedToo)
 TEST(ColourManagedPNGTest, ConcurrentWritersShareOneTransform)
 {
     TemporaryFolder folder;
-    auto bitmap = RandomBitmap<BitmapCMYK8>(300, 40, 12);
+    auto bitmap = RandomNearRangeBitmap<BitmapCMYK8>(300, 40, 12);
     const Profile source = Raster::testing::MakeCMYKProfile(), destination = SRGB();
     auto write = [&](const std::string& name) {
         PNGWriteParams params;

@@ -47,7 +47,7 @@ TEST(EngineTest, RegionsAreOrderedClippedAndMarkedUnclippedInEachMipmapMode)
     };
     for (int mode : {0, 1, 2, 4}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << " region " << c.region.left << ","
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << " region " << c.region.left << ","
                                             << c.region.top << "," << c.region.right << "," << c.region.bottom);
             Pair pair = Differing(1000, 1000);
             pair.dest->SetMipmapMode(mode);

@@ -26,7 +26,7 @@ using Raster::testing::DecodedPNG;
 using Raster::testing::DecodePNG;
 using Raster::testing::TemporaryFolder;
 using PNGTestSupport::Any;
-using PNGTestSupport::PixelOf;
+using PNGTestSupport::DecodedPixel;
 using PNGTestSupport::RGBA;
 using PNGTestSupport::WithAlpha;
 
@@ -102,7 +102,7 @@ void ExpectRows(const DecodedPNG& png, const B& bitmap, Kernel::RectT<int> rect,
                 expected = Reference<B>(bitmap.GetPixel(x, y));
                 if (!alpha) expected[3] = -1;
             }
-            if (PixelOf(png, x, y) != expected && ++wrong <= 5)
+            if (DecodedPixel(png, x, y) != expected && ++wrong <= 5)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
         }
     EXPECT_EQ(wrong, 0);
@@ -178,8 +178,8 @@ void ExpectExamples(const std::vector<std::pair<typename B::Pixel, RGBA>>& examp
         for (std::size_t i = 0; i < examples.size(); ++i) {
             RGBA expected = examples[i].second;
             if (!alpha) expected[3] = -1;
-            EXPECT_EQ(PixelOf(png, int(i), 0), expected) << "span, example " << i;
-            EXPECT_EQ(PixelOf(png, 32 + int(i), 0), expected) << "single pixel, example " << i;
+            EXPECT_EQ(DecodedPixel(png, int(i), 0), expected) << "span, example " << i;
+            EXPECT_EQ(DecodedPixel(png, 32 + int(i), 0), expected) << "single pixel, example " << i;
         }
     }
 }
@@ -357,9 +357,9 @@ TEST(PNGWriteTest, ReducedLevelWritesSampleTheFirstValidLevel)
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 64; ++x) {
                 const int lx = int(std::floor((x + 0.5) * 0.25)), ly = int(std::floor((y + 0.5) * 0.25));
-                ASSERT_EQ(PixelOf(png, x, y), (RGBA{10 * lx, 10 * ly, 77, 255})) << x << ", " << y;
+                ASSERT_EQ(DecodedPixel(png, x, y), (RGBA{10 * lx, 10 * ly, 77, 255})) << x << ", " << y;
             }
-        EXPECT_EQ(PixelOf(png, 5, 9), (RGBA{10, 20, 77, 255}));
+        EXPECT_EQ(DecodedPixel(png, 5, 9), (RGBA{10, 20, 77, 255}));
         EXPECT_EQ(levelled.loads, 0) << "the level is written before any forced load";
         EXPECT_TRUE(reduced);
         EXPECT_EQ(params.ran, 1);
@@ -380,7 +380,7 @@ TEST(PNGWriteTest, WithoutAUsableLevelTheFullResolutionIsLoadedAndWritten)
         if (variant == 2) levelled.bitmap->MipmapLevels().clear();
         const DecodedPNG png = WriteUnconverted(folder, levelled.bitmap, nullptr);
         EXPECT_EQ(levelled.loads, 1) << variant;
-        EXPECT_EQ(PixelOf(png, 63, 39), (RGBA{1, 2, 3, 4})) << variant;
+        EXPECT_EQ(DecodedPixel(png, 63, 39), (RGBA{1, 2, 3, 4})) << variant;
     }
     LevelledBitmap unloaded;
     unloaded.bitmap->SetReducedLevelFlag(false);
@@ -388,7 +388,7 @@ TEST(PNGWriteTest, WithoutAUsableLevelTheFullResolutionIsLoadedAndWritten)
     params.noFullLoad = 1;
     const DecodedPNG png = WriteUnconverted(folder, unloaded.bitmap, &params);
     EXPECT_EQ(unloaded.loads, 0);
-    EXPECT_EQ(PixelOf(png, 0, 0), (RGBA{0, 0, 0, 0}));
+    EXPECT_EQ(DecodedPixel(png, 0, 0), (RGBA{0, 0, 0, 0}));
     EXPECT_EQ(params.ran, 1);
 }
 
