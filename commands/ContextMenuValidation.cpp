@@ -73,55 +73,55 @@ bool AllowPictureFrames()
 }
 
 // The rules, one per group of selectors that is validated alike.
-enum class Rule {
+enum class ContextRule {
     CreateObjectStyle, ConvertToCurves, SetSelectionBox, ConvertToPictureFrame, ConvertToTextFrame, EditFilterEffects,
     AddToObjects, AddToShapes, EditTransparency, AddLineToSwatches, AddFillToSwatches, AddFillAndLineToSwatches,
     Always, InsertAnchor, InsertHyperlink, FrameProperties, SizeFrameToContent, MoveToNewLayer, Preflight,
     SetPreflightComment, ClearPreflightComment, DeleteNode,
 };
 
-const std::unordered_map<SEL, Rule>& Rules()
+const std::unordered_map<SEL, ContextRule>& ContextRules()
 {
-    static const std::unordered_map<SEL, Rule> rules = [] {
-        const std::pair<const char*, Rule> names[] = {
-            {"doCreateObjectStyle:", Rule::CreateObjectStyle},
-            {"doConvertToCurves:", Rule::ConvertToCurves},
-            {"doSetSelectionBox:", Rule::SetSelectionBox},
-            {"doConvertToPictureFrame:", Rule::ConvertToPictureFrame},
-            {"doConvertToTextFrame:", Rule::ConvertToTextFrame},
-            {"doEditFilterEffects:", Rule::EditFilterEffects},
-            {"addToObjects:", Rule::AddToObjects},
-            {"addToShapes:", Rule::AddToShapes},
-            {"doEditTransparency:", Rule::EditTransparency},
-            {"addToSwatchesFromLineStyleInterface:", Rule::AddLineToSwatches},
-            {"addToSwatchesFromBrushInterface:", Rule::AddFillToSwatches},
-            {"addToSwatchesFromBrushAndLine:", Rule::AddFillAndLineToSwatches},
-            {"lookupWord:", Rule::Always},
-            {"doSpellingChange:", Rule::Always},
-            {"expandFields:", Rule::Always},
-            {"openFieldEditor:", Rule::Always},
-            {"convertTextToField:", Rule::Always},
-            {"openAnchorProperties:", Rule::Always},
-            {"insertAnchor:", Rule::InsertAnchor},
-            {"insertHyperlink:", Rule::InsertHyperlink},
-            {"doFrameProperties:", Rule::FrameProperties},
-            {"doScaleToMaxFit:", Rule::FrameProperties},
-            {"doScaleToMinFit:", Rule::FrameProperties},
-            {"doStretchToFit:", Rule::FrameProperties},
-            {"doNoneFit:", Rule::FrameProperties},
-            {"doAnchorToCentre:", Rule::FrameProperties},
-            {"doSizeFrameToContent:", Rule::SizeFrameToContent},
-            {"addToSwatchesFromBrushInterfaceAsGlobal:", Rule::Always},
-            {"addToSwatchesFromLineStyleInterfaceAsGlobal:", Rule::Always},
-            {"addToSwatchesFromBrushAndLineAsGlobal:", Rule::Always},
-            {"moveSelectionToNewVectorLayer:", Rule::MoveToNewLayer},
-            {"pointlessPreflightSubMenuSelector:", Rule::Preflight},
-            {"setPreflightComment:", Rule::SetPreflightComment},
-            {"clearPreflightComment:", Rule::ClearPreflightComment},
-            {"deleteNodeOnCurve:", Rule::DeleteNode},
-            {"deleteFitToCurveNodeOnCurve:", Rule::DeleteNode},
+    static const std::unordered_map<SEL, ContextRule> rules = [] {
+        const std::pair<const char*, ContextRule> names[] = {
+            {"doCreateObjectStyle:", ContextRule::CreateObjectStyle},
+            {"doConvertToCurves:", ContextRule::ConvertToCurves},
+            {"doSetSelectionBox:", ContextRule::SetSelectionBox},
+            {"doConvertToPictureFrame:", ContextRule::ConvertToPictureFrame},
+            {"doConvertToTextFrame:", ContextRule::ConvertToTextFrame},
+            {"doEditFilterEffects:", ContextRule::EditFilterEffects},
+            {"addToObjects:", ContextRule::AddToObjects},
+            {"addToShapes:", ContextRule::AddToShapes},
+            {"doEditTransparency:", ContextRule::EditTransparency},
+            {"addToSwatchesFromLineStyleInterface:", ContextRule::AddLineToSwatches},
+            {"addToSwatchesFromBrushInterface:", ContextRule::AddFillToSwatches},
+            {"addToSwatchesFromBrushAndLine:", ContextRule::AddFillAndLineToSwatches},
+            {"lookupWord:", ContextRule::Always},
+            {"doSpellingChange:", ContextRule::Always},
+            {"expandFields:", ContextRule::Always},
+            {"openFieldEditor:", ContextRule::Always},
+            {"convertTextToField:", ContextRule::Always},
+            {"openAnchorProperties:", ContextRule::Always},
+            {"insertAnchor:", ContextRule::InsertAnchor},
+            {"insertHyperlink:", ContextRule::InsertHyperlink},
+            {"doFrameProperties:", ContextRule::FrameProperties},
+            {"doScaleToMaxFit:", ContextRule::FrameProperties},
+            {"doScaleToMinFit:", ContextRule::FrameProperties},
+            {"doStretchToFit:", ContextRule::FrameProperties},
+            {"doNoneFit:", ContextRule::FrameProperties},
+            {"doAnchorToCentre:", ContextRule::FrameProperties},
+            {"doSizeFrameToContent:", ContextRule::SizeFrameToContent},
+            {"addToSwatchesFromBrushInterfaceAsGlobal:", ContextRule::Always},
+            {"addToSwatchesFromLineStyleInterfaceAsGlobal:", ContextRule::Always},
+            {"addToSwatchesFromBrushAndLineAsGlobal:", ContextRule::Always},
+            {"moveSelectionToNewVectorLayer:", ContextRule::MoveToNewLayer},
+            {"pointlessPreflightSubMenuSelector:", ContextRule::Preflight},
+            {"setPreflightComment:", ContextRule::SetPreflightComment},
+            {"clearPreflightComment:", ContextRule::ClearPreflightComment},
+            {"deleteNodeOnCurve:", ContextRule::DeleteNode},
+            {"deleteFitToCurveNodeOnCurve:", ContextRule::DeleteNode},
         };
-        std::unordered_map<SEL, Rule> map;
+        std::unordered_map<SEL, ContextRule> map;
         for (const auto& [name, rule] : names) map.emplace(sel(name), rule);
         return map;
     }();
@@ -145,73 +145,73 @@ bool ContextMenuController::validateMenuItem(NSMenuItem* item)
     Kernel::Counted<Tool> tool = view ? view->currentTool() : Kernel::Counted<Tool>();
     const bool toolOK = tool && tool->CanEnqueueCommands();
 
-    const auto rule = Rules().find(item->action());
-    if (rule == Rules().end()) return false;
+    const auto rule = ContextRules().find(item->action());
+    if (rule == ContextRules().end()) return false;
     // Rules that read the view's document answer NO without a view.
     switch (rule->second) {
-    case Rule::CreateObjectStyle:
+    case ContextRule::CreateObjectStyle:
         return HasItems(documentSelection);
-    case Rule::ConvertToCurves:
+    case ContextRule::ConvertToCurves:
         return toolOK && ConvertToCurvesCommand::CanApplyTo(documentSelection);
-    case Rule::SetSelectionBox:
+    case ContextRule::SetSelectionBox:
         return tool && tool->CanSetSelectionBox();
-    case Rule::ConvertToPictureFrame:
+    case ContextRule::ConvertToPictureFrame:
         // Hidden for a product without picture frames; never shown again here.
         if (!AllowPictureFrames()) {
             item->setHidden(true);
             return false;
         }
         return toolOK && ConvertToPictureFrameCommand::CanApplyTo(documentSelection);
-    case Rule::ConvertToTextFrame:
+    case ContextRule::ConvertToTextFrame:
         return toolOK && ConvertToTextFrameCommand::CanApplyTo(documentSelection, false);
-    case Rule::EditFilterEffects:
-    case Rule::EditTransparency:
+    case ContextRule::EditFilterEffects:
+    case ContextRule::EditTransparency:
         return toolOK;
-    case Rule::AddToObjects:
+    case ContextRule::AddToObjects:
         return documentSelection && SelectionContainsNode(*documentSelection);
-    case Rule::AddToShapes:
+    case ContextRule::AddToShapes:
         return documentSelection && SelectionContainsShapeNode(*documentSelection);
-    case Rule::AddLineToSwatches:
+    case ContextRule::AddLineToSwatches:
         return CanAddToSwatches(documentSelection, false, true);
-    case Rule::AddFillToSwatches:
+    case ContextRule::AddFillToSwatches:
         return CanAddToSwatches(documentSelection, true, false);
-    case Rule::AddFillAndLineToSwatches:
+    case ContextRule::AddFillAndLineToSwatches:
         return CanAddToSwatches(documentSelection, true, true);
-    case Rule::Always:
+    case ContextRule::Always:
         return true;
-    case Rule::InsertAnchor:
+    case ContextRule::InsertAnchor:
         return Tessaron::AnchorBaseTarget::CanInsertAnchor(view ? view->currentTool() : Kernel::Counted<Tool>());
-    case Rule::InsertHyperlink: {
+    case ContextRule::InsertHyperlink: {
         Kernel::Counted<const Selection> unrestricted = ViewUnrestrictedSelection(view);
         return unrestricted && SetHyperlinkCommand::CanApplyToSelection(unrestricted);
     }
-    case Rule::FrameProperties: {
+    case ContextRule::FrameProperties: {
         const bool frames = FramePropertiesApply(view);
         item->setHidden(!frames);
         return frames;
     }
-    case Rule::SizeFrameToContent: {
+    case ContextRule::SizeFrameToContent: {
         // Shown with the frame items, enabled by its own query.
         item->setHidden(!FramePropertiesApply(view));
         Kernel::Counted<Selection> current = ViewSelection(view);
         return current && PictureFrameFitToContentCommand::CanApplyTo(current);
     }
-    case Rule::MoveToNewLayer:
+    case ContextRule::MoveToNewLayer:
         return HasItems(ViewSelection(view));
-    case Rule::Preflight: {
+    case ContextRule::Preflight: {
         const bool preflight = PersonaController::GetInstance()->m_preflightEnabled != 0;
         item->setHidden(!preflight);
         return preflight;
     }
-    case Rule::SetPreflightComment: {
+    case ContextRule::SetPreflightComment: {
         Kernel::Counted<Selection> current = ViewSelection(view);
         return current && SetPreflightCommentCommand::CanSetPreflightComment(current);
     }
-    case Rule::ClearPreflightComment: {
+    case ContextRule::ClearPreflightComment: {
         Kernel::Counted<Selection> current = ViewSelection(view);
         return current && SetPreflightCommentCommand::CanClearPreflightComment(current);
     }
-    case Rule::DeleteNode:
+    case ContextRule::DeleteNode:
         // A document is open, whatever it selects.
         return static_cast<bool>(documentSelection);
     }

@@ -36,8 +36,8 @@ using PNGTestSupport::DecodedPixel;
 using PNGTestSupport::RGBA;
 using PNGTestSupport::WithAlpha;
 
-ICCManager& Manager() { return *ICCManager::GetInstance(); }
-Profile SRGB() { return Manager().GetDefaultProfileForFormat(kFormatRGBA8); }
+using Raster::testing::Manager;
+using Raster::testing::SRGB;
 
 // The engine type of a format's pixels, written independently of the code under test.
 template <class B>

@@ -22,8 +22,8 @@ namespace {
 using namespace Raster;
 using Profile = Kernel::Counted<ICCProfile>;
 
-ICCManager& Manager() { return *ICCManager::GetInstance(); }
-Profile SRGB() { return Manager().GetDefaultProfileForFormat(kFormatRGBA8); }
+using Raster::testing::Manager;
+using Raster::testing::SRGB;
 
 // How many times `line` occurs in `text`.
 int Occurrences(const std::string& text, const std::string& line)

@@ -13,6 +13,10 @@
 
 namespace Raster::testing {
 
+inline ICCManager& Manager() { return *ICCManager::GetInstance(); }
+// The engine's default profile of RGBA 8-bit documents.
+inline Kernel::Counted<ICCProfile> SRGB() { return Manager().GetDefaultProfileForFormat(kFormatRGBA8); }
+
 // A CMYK output profile whose colours are those of the naive rule
 // R = (1 - C)(1 - K), G = (1 - M)(1 - K), B = (1 - Y)(1 - K) read as sRGB,
 // as a 9-point-per-axis table to Lab: (0, 0, 0, 0) is white, any K = 255
