@@ -240,7 +240,8 @@ TEST_F(DocumentActions, FocalPointToolIsMadeCurrentWhateverTheDocumentAnswers)
     EXPECT_EQ(Perform("setTransformFocalPoint:"), std::vector<std::string>{"UIFramework DocumentView.setCurrentTool(empty)"});
 }
 
-class HistoryAlert : public DocumentActions {
+// The test string table, a British locale and the UTC zone.
+class LocalisedDialogs : public DocumentActions {
 protected:
     void SetUp() override
     {
@@ -251,7 +252,7 @@ protected:
     ScopedEnv m_zone{"TZ", "UTC"};
 };
 
-TEST_F(HistoryAlert, OnSwitchesOffAtOnceOffAsksFirstWithTheTextsOfItsOwnContext)
+TEST_F(LocalisedDialogs, SavingWithHistoryGoesOffAtOnceAndOnOnlyAfterYesWithTheTextsOfItsOwnContext)
 {
     ASSERT_NE(Show(), nullptr);
     ScriptedModals modals;
@@ -290,7 +291,7 @@ TEST_F(HistoryAlert, OnSwitchesOffAtOnceOffAsksFirstWithTheTextsOfItsOwnContext)
     EXPECT_TRUE(modals.requests.empty());
 }
 
-TEST_F(HistoryAlert, TheSnapshotSheetOffersThePresentMomentAndQueuesForTheViewCurrentWhenItEnds)
+TEST_F(LocalisedDialogs, TheSnapshotSheetOffersThePresentMomentAndQueuesForTheViewCurrentWhenItEnds)
 {
     constexpr double kTuesday = 1797342307;  // 15 December 2026, 13:45:07 UTC
     appkit::testing::SetCurrentDate(kTuesday);
