@@ -12,11 +12,7 @@
 
 namespace contextmenu {
 
-// A handle of our own on the view's document (the view only lends it); empty without a view.
-inline Kernel::Counted<const DocumentController> ViewDocument(DocumentView* view)
-{
-    return Kernel::Counted<const DocumentController>(view ? view->unsafeDocumentController() : nullptr);
-}
+using ::ViewDocument;
 
 // The document a session lends, held by a handle of our own so that the
 // session can be released at once.

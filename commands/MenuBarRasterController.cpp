@@ -28,7 +28,7 @@ const MenuBarRasterController::Actions* MenuBarRasterController::familyActions(R
     case RasterMenuFamily::Layers: return nullptr;
     case RasterMenuFamily::Tools: return nullptr;
     case RasterMenuFamily::Edits: return nullptr;
-    case RasterMenuFamily::Document: return nullptr;
+    case RasterMenuFamily::Document: return &RasterDocumentActions();
     }
     return nullptr;
 }

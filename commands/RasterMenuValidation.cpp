@@ -108,24 +108,6 @@ const std::unordered_map<SEL, Rule>& Rules()
     return rules;
 }
 
-// The view's document while the session that lends it is held; null without a view or a document.
-class HeldDocument {
-public:
-    explicit HeldDocument(DocumentView* view)
-        : m_session(view ? view->safeDocumentController() : Kernel::Counted<DocumentControllerSession>()),
-          m_document(m_session ? m_session->GetDocumentController() : nullptr) {}
-
-    DocumentController* get() const { return m_document; }
-    DocumentController* operator->() const { return m_document; }
-    explicit operator bool() const { return m_document != nullptr; }
-    // The current selection, held by a handle of its own; empty when the document has none.
-    Kernel::Counted<Selection> selection() const { return m_document ? m_document->m_currentSelection : Kernel::Counted<Selection>(); }
-
-private:
-    Kernel::Counted<DocumentControllerSession> m_session;
-    DocumentController* m_document;  // borrowed from the session
-};
-
 bool CanEnqueue(DocumentView* view) { return view && view->canEnqueueCommands(); }
 
 // The view's tool handed to an app-framework query; without a view NO, nothing asked.

@@ -7,6 +7,8 @@ class NSArray;
 class NSBundle;
 class NSColor;
 class NSData;
+class NSDate;
+class NSDateFormatter;
 class NSDictionary;
 class NSEvent;
 class NSGraphicsContext;

@@ -6,6 +6,9 @@
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSString.h"
 
+class NSObject;
+class NSWindow;
+
 namespace appkit {
 
 struct ModalRequest {
@@ -16,6 +19,8 @@ struct ModalRequest {
     std::vector<NSString> buttons;    // alerts: in order, the first is the default
     std::vector<NSString> fileTypes;  // panels
     bool multiple = false;            // open panels: several files allowed
+    NSObject* source = nullptr;       // the alert, panel, sheet or helper that runs (weak), for responders to read
+    NSWindow* window = nullptr;       // sheets: the window they are shown on (weak); null otherwise
 };
 
 struct ModalAnswer {

@@ -7,17 +7,24 @@
 
 NSModalResponse NSAlert::runModal()
 {
+    return run(nullptr);
+}
+
+NSModalResponse NSAlert::run(NSWindow* sheetWindow)
+{
     appkit::ModalRequest request;
     request.kind = appkit::ModalRequest::Kind::Alert;
     request.title = m_messageText;
     request.message = m_informativeText;
     request.buttons = m_buttons;
+    request.source = this;
+    request.window = sheetWindow;
     return appkit::RunModal("NSAlert.runModal", request).response;
 }
 
-void NSAlert::beginSheetModalForWindow(NSWindow*, std::function<void(NSModalResponse)> completion)
+void NSAlert::beginSheetModalForWindow(NSWindow* window, std::function<void(NSModalResponse)> completion)
 {
-    const NSModalResponse response = runModal();
+    const NSModalResponse response = run(window);
     if (!completion) return;
     Ref<NSAlert> self(this);
     Kernel::MainQueue::Instance().Post([self, completion, response] { completion(response); }, this);
@@ -26,12 +33,14 @@ void NSAlert::beginSheetModalForWindow(NSWindow*, std::function<void(NSModalResp
 Ref<NSSavePanel> NSSavePanel::savePanel() { return New<NSSavePanel>(); }
 Ref<NSOpenPanel> NSOpenPanel::openPanel() { return New<NSOpenPanel>(); }
 
-NSModalResponse NSSavePanel::ask()
+NSModalResponse NSSavePanel::ask(NSWindow* sheetWindow)
 {
     appkit::ModalRequest request;
     request.kind = isOpenPanel() ? appkit::ModalRequest::Kind::OpenPanel : appkit::ModalRequest::Kind::SavePanel;
     request.fileTypes = m_types;
     request.multiple = multiple();
+    request.source = this;
+    request.window = sheetWindow;
     appkit::ModalAnswer answer = appkit::RunModal(isOpenPanel() ? "NSOpenPanel.run" : "NSSavePanel.run", request);
     m_urls.clear();
     if (answer.response != NSModalResponseOK) return NSModalResponseCancel;
@@ -45,12 +54,12 @@ NSModalResponse NSSavePanel::ask()
 
 NSModalResponse NSSavePanel::runModal()
 {
-    return ask();
+    return ask(nullptr);
 }
 
-void NSSavePanel::beginSheetModalForWindow(NSWindow*, std::function<void(NSModalResponse)> completion)
+void NSSavePanel::beginSheetModalForWindow(NSWindow* window, std::function<void(NSModalResponse)> completion)
 {
-    const NSModalResponse response = ask();
+    const NSModalResponse response = ask(window);
     if (!completion) return;
     Ref<NSSavePanel> self(this);
     Kernel::MainQueue::Instance().Post([self, completion, response] { completion(response); }, this);

@@ -25,6 +25,9 @@ public:
     void beginSheetModalForWindow(NSWindow* window, std::function<void(NSModalResponse)> completion);
 
 private:
+    // `sheetWindow` is the window a sheet is shown on; null for a modal run.
+    NSModalResponse run(NSWindow* sheetWindow);
+
     NSString m_messageText;
     NSString m_informativeText;
     std::vector<NSString> m_buttons;
@@ -54,7 +57,8 @@ protected:
     virtual bool multiple() const { return false; }
 
 private:
-    NSModalResponse ask();
+    // `sheetWindow` is the window a sheet is shown on; null for a modal run.
+    NSModalResponse ask(NSWindow* sheetWindow);
 
     std::vector<NSString> m_types;
     bool m_showsTagField = true;

@@ -63,12 +63,18 @@ DocumentControllerUIFace::~DocumentControllerUIFace() = default;
 
 Kernel::Counted<DocumentCommand> DocumentControllerUIFace::GetLastRepeatableCommand() const
 {
+    std::lock_guard<std::mutex> hold(m_lastRepeatableLock);
     return Kernel::Counted<DocumentCommand>(dynamic_cast<DocumentCommand*>(m_lastRepeatable.Get()));
 }
 
 void DocumentControllerUIFace::SetLastRepeatableCommand(Kernel::Counted<DocumentCommand> command)
 {
-    m_lastRepeatable = Kernel::Counted<Kernel::Countable>(command.Get());
+    Kernel::Counted<Kernel::Countable> previous(command.Get());
+    {
+        std::lock_guard<std::mutex> hold(m_lastRepeatableLock);
+        std::swap(m_lastRepeatable, previous);
+    }
+    // The previous command is released outside the lock.
 }
 
 Kernel::Counted<Tool> DocumentControllerUIFace::GetToolByID(ToolID id) const

@@ -1,6 +1,7 @@
 // What the engine's PersonaController, DocumentController, DocumentCommand and DocumentHistory offer the user interface.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -72,7 +73,9 @@ private:
 };
 
 // DocumentController's user-interface face: selections, tools, spell
-// checker, history settings, the last repeatable command.
+// checker, history settings, the last repeatable command. The save-history
+// flag and the last repeatable command are set by commands on the engine's
+// worker while the user interface reads them.
 class DocumentControllerUIFace {
 public:
     DocumentControllerUIFace();
@@ -115,9 +118,10 @@ private:
     std::vector<Kernel::Counted<Kernel::Countable>> m_ownedTools;
     // Held as a Countable so that this header needs no DocumentCommand.
     Kernel::Counted<Kernel::Countable> m_lastRepeatable;
+    mutable std::mutex m_lastRepeatableLock;
     mutable DocumentSpellChecker m_spellChecker;
     bool m_recordingMacro = false;
-    bool m_saveHistory = false;
+    std::atomic<bool> m_saveHistory{false};
     bool m_canAddArtboards = true;
 };
 

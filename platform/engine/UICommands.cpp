@@ -1,6 +1,7 @@
 // The user interface's document commands: arguments, journal texts and static queries.
 #include "platform/engine/UICommands.h"
 
+#include "platform/engine/DocumentController.h"
 #include "platform/kernel/FastDynamicCast.h"
 #include "platform/kernel/Journal.h"
 
@@ -28,6 +29,11 @@ const Node* FirstNode(const Selection* selection, F&& test)
 bool SelectionHasNodeWithTrait(const Selection* selection, std::uint32_t trait)
 {
     return FirstNode(selection, [trait](const Node& n) { return (n.GetTraits() & trait) != 0; }) != nullptr;
+}
+
+void RememberRepeatableCommand(DocumentCommand& command, DocumentController* document)
+{
+    if (document) document->SetLastRepeatableCommand(Kernel::Counted<DocumentCommand>(&command));
 }
 
 std::string UIDocumentCommand::DescribeForJournal() const
@@ -195,6 +201,11 @@ std::string ShowAllTextCommand::DescribeArguments() const { return Journal::Fiel
 
 SetSaveHistoryCommand::SetSaveHistoryCommand(bool save) : UIDocumentCommand("SetSaveHistory", "Save History With Document"), m_save(save) {}
 std::string SetSaveHistoryCommand::DescribeArguments() const { return Journal::Fields({{"save", B(m_save)}}); }
+
+void SetSaveHistoryCommand::Execute(DocumentController* document)
+{
+    if (document) document->SetSaveHistory(m_save);
+}
 
 AddDocumentSnapshotCommand::AddDocumentSnapshotCommand(Kernel::StringT<Kernel::TEncUtf8> name)
     : UIDocumentCommand("AddDocumentSnapshot", "Add Snapshot"), m_name(std::move(name)) {}

@@ -50,8 +50,8 @@ protected:
     UIDocumentCommand(const char* name, const char* displayName) : m_name(name), m_displayName(displayName) {}
     // The fields for the journal, "{...}" ("" for none).
     virtual std::string DescribeArguments() const { return ""; }
-    // These commands change nothing the engine's documents model: queueing
-    // them (and the journal) is what the user interface relies on.
+    // Most of these commands change nothing the engine's documents model:
+    // queueing them (and the journal) is what the user interface relies on.
     void Execute(DocumentController*) override {}
 
 private:
@@ -59,7 +59,11 @@ private:
     const char* m_displayName;
 };
 
+// Makes `command` the document's last repeatable command (nothing without a document).
+void RememberRepeatableCommand(DocumentCommand& command, DocumentController* document);
+
 // Generated repeat copies: a command that can be repeated copies its arguments.
+// Once it has run it is its document's last repeatable command.
 template <class Derived>
 class RepeatableCommand : public UIDocumentCommand {
 public:
@@ -68,6 +72,9 @@ public:
     {
         return Kernel::Counted<DocumentCommand>(new Derived(static_cast<const Derived&>(*this)));
     }
+
+protected:
+    void Execute(DocumentController* document) override { RememberRepeatableCommand(*this, document); }
 };
 
 class SetCurrentSelectionCommand : public UIDocumentCommand {
@@ -211,6 +218,7 @@ protected:
     std::string DescribeArguments() const override;
 };
 
+// Sets whether its document is saved with its history.
 class SetSaveHistoryCommand : public UIDocumentCommand {
 public:
     explicit SetSaveHistoryCommand(bool save);
@@ -218,6 +226,7 @@ public:
 
 protected:
     std::string DescribeArguments() const override;
+    void Execute(DocumentController* document) override;
 };
 
 class AddDocumentSnapshotCommand : public UIDocumentCommand {

@@ -154,7 +154,11 @@ bool AppController::openDocument(const NSString& path)
 
 DocumentView* AppController::showDocument(Ref<Document> document)
 {
-    Ref<DocumentView> view = New<DocumentView>(&DocumentView::initWithDocument, document.get());
+    return showView(New<DocumentView>(&DocumentView::initWithDocument, document.get()));
+}
+
+DocumentView* AppController::showView(Ref<DocumentView> view)
+{
     Ref<DocumentWindow> window = New<DocumentWindow>(&DocumentWindow::initWithView, view);
     if (!view || !window) return nullptr;
     m_windows.push_back(window);

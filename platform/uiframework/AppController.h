@@ -74,6 +74,9 @@ public:
     bool openDocument(const NSString& path);
     // Shows `document` in a new window and makes it the current view.
     DocumentView* showDocument(Ref<Document> document);
+    // Shows `view` (which may have no document) in a new window and makes it
+    // the current view; null, with nothing changed, for a null view.
+    DocumentView* showView(Ref<DocumentView> view);
     // Closes the current view's window; the next open one becomes current.
     void closeCurrentDocument();
     const std::vector<Ref<DocumentWindow>>& documentWindows() const { return m_windows; }

@@ -27,6 +27,8 @@ NSInteger RunInputSheetHelper::run()
     request.kind = appkit::ModalRequest::Kind::Sheet;
     request.title = m_message;
     request.message = m_description;
+    request.source = this;
+    request.window = m_window;
     appkit::ModalAnswer answer = appkit::RunModal("RunInputSheetHelper.run", request);
     const NSString entered = answer.paths.empty() ? m_default : answer.paths.front();
     if (m_handler) m_handler(entered, answer.response);

@@ -11,7 +11,7 @@
 #include "platform/appkit/NSNumber.h"
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/Managers.h"
-#include "tests/commands/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 #include "ModifierMasks.h"
 
 namespace {

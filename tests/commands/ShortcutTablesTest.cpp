@@ -25,7 +25,7 @@
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/Managers.h"
 #include "platform/uiframework/NSMakeString.h"
-#include "tests/commands/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 #include "ModifierMasks.h"
 
 namespace {

@@ -222,6 +222,36 @@ TEST_F(EngineQueue, EnqueueCommandJournalsQueuesAndReleasesItsHandles)
     EXPECT_EQ(document->GetRefCount(), documentCount);
 }
 
+TEST_F(EngineQueue, QueuedCommandsSetSavingWithHistoryAndBecomeTheCommandToRepeat)
+{
+    PersonaController* persona = PersonaController::GetInstance();
+    Kernel::Counted<DocumentController> document = Kernel::MakeCounted<DocumentController>();
+    const Kernel::Counted<const DocumentController> queue(document);
+    auto run = [&](Kernel::Counted<DocumentCommand> command) {
+        EXPECT_TRUE(persona->EnqueueCommand(std::move(command), queue, false));
+        document->WaitUntilCommandQueueEmpty();
+    };
+
+    run(Kernel::MakeCounted<SetSaveHistoryCommand>(true));
+    EXPECT_TRUE(document->GetSaveHistory());
+    run(Kernel::MakeCounted<SetSaveHistoryCommand>(false));
+    EXPECT_FALSE(document->GetSaveHistory());
+    // Neither can be repeated, nor can showing text.
+    run(Kernel::MakeCounted<ShowAllTextCommand>(true));
+    EXPECT_FALSE(document->GetLastRepeatableCommand());
+
+    // A repeatable command is the one to repeat once it has run; a later one takes its place, the others leave it.
+    Kernel::Counted<DocumentCommand> fill = Kernel::MakeCounted<RasterFillCommand>(FillCommandModePrimary, Kernel::Consolidated<Renderer::Colour>(), 1.0, 0);
+    run(fill);
+    EXPECT_EQ(document->GetLastRepeatableCommand(), fill);
+    run(Kernel::MakeCounted<ShowAllTextCommand>(false));
+    EXPECT_EQ(document->GetLastRepeatableCommand(), fill);
+    Kernel::Counted<DocumentCommand> again = fill->CreateRepeatCopy();
+    run(again);
+    EXPECT_EQ(document->GetLastRepeatableCommand(), again);
+    EXPECT_EQ(fill->GetRefCount(), 1);
+}
+
 TEST_F(EngineQueue, SettingsStartAtTheEnginesDefaultsAndAreJournalledWhenSet)
 {
     PersonaController* persona = PersonaController::GetInstance();

@@ -1,4 +1,6 @@
-// Texts, numbers, addresses, user defaults, locales and notifications.
+// Texts, numbers, addresses, user defaults, locales, dates and notifications.
+#include "platform/appkit/NSDate.h"
+#include "platform/appkit/NSDateFormatter.h"
 #include "platform/appkit/NSDictionary.h"
 #include "platform/appkit/NSLocale.h"
 #include "platform/appkit/NSNotificationCenter.h"
@@ -6,13 +8,18 @@
 #include "platform/appkit/NSString.h"
 #include "platform/appkit/NSURL.h"
 #include "platform/appkit/NSUserDefaults.h"
+#include "platform/appkit/testing/AppKitTesting.h"
 #include "platform/objc/ActionTable.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
+
+constexpr double kTestingMoment = 4102444800.5;  // 1 January 2100, half a second in
 
 TEST(Foundation, StringsCountUtf16UnitsAndCutWholeCharacters)
 {
@@ -124,6 +131,58 @@ TEST(Foundation, TheLocaleGivesTheCountryCodeOfItsIdentifier)
         if (c.country) EXPECT_EQ(country, NSString(c.country)) << c.identifier;
         else EXPECT_FALSE(country) << c.identifier;
     }
+}
+
+TEST(Foundation, DatesAreWrittenInTheUsersLanguageInTheLocalZone)
+{
+    ScopedEnv zone("TZ", "UTC");
+    constexpr double kAfternoon = 1797342307;  // Tuesday 15 December 2026, 13:45:07 UTC
+    constexpr double kJustAfterMidnight = 1775433909;  // Monday 6 April 2026, 00:05:09 UTC
+    struct Case {
+        const char* locale;
+        double when;
+        NSDateFormatterStyle date, time;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", kAfternoon, NSDateFormatterFullStyle, NSDateFormatterMediumStyle, "Tuesday, December 15, 2026 at 1:45:07 PM"},
+        {"C", kJustAfterMidnight, NSDateFormatterFullStyle, NSDateFormatterMediumStyle, "Monday, April 6, 2026 at 12:05:09 AM"},
+        {"en_GB.UTF-8", kAfternoon, NSDateFormatterFullStyle, NSDateFormatterMediumStyle, "Tuesday, 15 December 2026 at 13:45:07"},
+        {"en_GB.UTF-8", kAfternoon, NSDateFormatterMediumStyle, NSDateFormatterMediumStyle, "15 Dec 2026, 13:45:07"},
+        {"en_GB.UTF-8", kAfternoon, NSDateFormatterLongStyle, NSDateFormatterNoStyle, "Tuesday, 15 December 2026"},
+        {"en_GB.UTF-8", kAfternoon, NSDateFormatterNoStyle, NSDateFormatterFullStyle, "13:45:07 UTC"},
+        {"de_DE.UTF-8", kJustAfterMidnight, NSDateFormatterFullStyle, NSDateFormatterMediumStyle, "Montag, 6. April 2026 um 00:05:09"},
+        {"de_AT", kAfternoon, NSDateFormatterShortStyle, NSDateFormatterMediumStyle, "15.12.2026, 13:45:07"},
+        {"fr_FR.UTF-8", kAfternoon, NSDateFormatterFullStyle, NSDateFormatterMediumStyle, "mardi 15 décembre 2026 à 13:45:07"},
+        {"es_ES.UTF-8", kJustAfterMidnight, NSDateFormatterFullStyle, NSDateFormatterMediumStyle, "lunes, 6 de abril de 2026, 0:05:09"},
+        {"ja_JP.UTF-8", kAfternoon, NSDateFormatterFullStyle, NSDateFormatterMediumStyle, "2026-12-15 13:45:07"},
+        {"ja_JP.UTF-8", kAfternoon, NSDateFormatterNoStyle, NSDateFormatterNoStyle, ""},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv locale("LC_ALL", c.locale);
+        Ref<NSDate> date = NSDate::dateWithTimeIntervalSince1970(c.when);
+        EXPECT_EQ(NSDateFormatter::localizedStringFromDate(date.get(), c.date, c.time).str(), c.text) << c.locale << " " << c.date << c.time;
+    }
+
+    // The local zone decides the day; a moment with no calendar date has no text.
+    {
+        ScopedEnv locale("LC_ALL", "en_GB.UTF-8"), tokyo("TZ", "JST-9");
+        Ref<NSDate> late = NSDate::dateWithTimeIntervalSince1970(kAfternoon + 11 * 3600);
+        EXPECT_EQ(NSDateFormatter::localizedStringFromDate(late.get(), NSDateFormatterMediumStyle, NSDateFormatterMediumStyle).str(),
+                  "16 Dec 2026, 09:45:07");
+    }
+    for (double odd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300})
+        EXPECT_EQ(NSDateFormatter::localizedStringFromDate(NSDate::dateWithTimeIntervalSince1970(odd).get(), NSDateFormatterFullStyle,
+                                                           NSDateFormatterMediumStyle).str(), "") << odd;
+    EXPECT_EQ(NSDateFormatter::localizedStringFromDate(nullptr, NSDateFormatterFullStyle, NSDateFormatterMediumStyle).str(), "");
+}
+
+TEST(Foundation, TheTestingClockStandsInForThePresentUntilCleared)
+{
+    appkit::testing::SetCurrentDate(kTestingMoment);
+    EXPECT_EQ(NSDate::date()->timeIntervalSince1970(), kTestingMoment);
+    appkit::testing::SetCurrentDate(std::nullopt);
+    EXPECT_NE(NSDate::date()->timeIntervalSince1970(), kTestingMoment);
 }
 
 class Observer : public NSObject {

@@ -15,10 +15,12 @@ public:
     appkit::ModalAnswer answer(const appkit::ModalRequest& request) override
     {
         m_kinds.push_back(request.kind);
+        m_runs.push_back({request.source, request.window});
         return m_answer;
     }
     appkit::ModalAnswer m_answer;
     std::vector<appkit::ModalRequest::Kind> m_kinds;
+    std::vector<std::pair<NSObject*, NSWindow*>> m_runs;  // what ran, and on which window
 };
 
 TEST(Modal, HeadlessAlertsTakeTheDefaultButtonAndPanelsCancel)
@@ -53,8 +55,9 @@ TEST(Modal, AReplacedResponderAnswersPanelsSheetsAndWindows)
     responder.m_answer = {NSModalResponseOK, {"/tmp/one.tsselection", "/tmp/two.tsselection"}};
 
     Ref<NSOpenPanel> open = NSOpenPanel::openPanel();
+    Ref<NSWindow> parent = New<NSWindow>();
     NSModalResponse seen = -5;
-    open->beginSheetModalForWindow(nullptr, [&](NSModalResponse r) { seen = r; });
+    open->beginSheetModalForWindow(parent.get(), [&](NSModalResponse r) { seen = r; });
     EXPECT_EQ(seen, -5);  // the completion comes later, from the main queue
     Kernel::MainQueue::Instance().RunUntilIdle();
     EXPECT_EQ(seen, NSModalResponseOK);
@@ -65,7 +68,8 @@ TEST(Modal, AReplacedResponderAnswersPanelsSheetsAndWindows)
     EXPECT_EQ(open->URLs().size(), 2u);
 
     responder.m_answer = {NSModalResponseOK, {}};  // OK without a file is no choice
-    EXPECT_EQ(NSSavePanel::savePanel()->runModal(), NSModalResponseCancel);
+    Ref<NSSavePanel> save = NSSavePanel::savePanel();
+    EXPECT_EQ(save->runModal(), NSModalResponseCancel);
 
     responder.m_answer = {NSModalResponseStop, {}};
     Ref<NSWindow> window = New<NSWindow>();
@@ -78,6 +82,9 @@ TEST(Modal, AReplacedResponderAnswersPanelsSheetsAndWindows)
     appkit::SetModalResponder(nullptr);
     EXPECT_EQ(responder.m_kinds, (std::vector<appkit::ModalRequest::Kind>{appkit::ModalRequest::Kind::OpenPanel, appkit::ModalRequest::Kind::OpenPanel,
                                                                           appkit::ModalRequest::Kind::SavePanel, appkit::ModalRequest::Kind::Sheet}));
+    // Responders see what runs, and the window a sheet is shown on.
+    EXPECT_EQ(responder.m_runs, (std::vector<std::pair<NSObject*, NSWindow*>>{
+                                    {open.get(), parent.get()}, {open.get(), nullptr}, {save.get(), nullptr}, {sheet.get(), window.get()}}));
 }
 
 }  // namespace

@@ -350,6 +350,19 @@ TEST_F(Host, AShownDocumentIsTheCurrentViewWithItsToolsAndHandles)
     EXPECT_FALSE(controller->isMainWindowVisible());
 }
 
+TEST_F(Host, AViewWithoutADocumentCanBeShownAndAnswersNoDocument)
+{
+    EXPECT_EQ(controller->showView(nullptr), nullptr);
+    EXPECT_EQ(controller->getCurrentWindow(), nullptr);
+    DocumentView* view = controller->showView(New<DocumentView>());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(controller->getCurrentView(), view);
+    EXPECT_EQ(controller->getCurrentDocument(), nullptr);
+    EXPECT_EQ(view->unsafeDocumentController(), nullptr);
+    EXPECT_FALSE(view->safeDocumentController());
+    EXPECT_FALSE(view->canEnqueueCommands());
+}
+
 TEST_F(Host, WorkspaceSwitchesTellTheShortcutTablesAndUnknownPersonasChangeNothing)
 {
     ASSERT_EQ(controller->currentWorkspace()->tessaronUID(), uitest::kVect);

@@ -9,10 +9,12 @@
 // back what was there.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, bool present) : m_name(name)
+    ScopedEnv(const char* name, bool present) : ScopedEnv(name, present ? "1" : nullptr) {}
+    // Sets `name` to `value` (null removes it) until the end of the scope.
+    ScopedEnv(const char* name, const char* value) : m_name(name)
     {
         if (const char* old = std::getenv(name)) m_old = old;
-        if (present) setenv(name, "1", 1);
+        if (value) setenv(name, value, 1);
         else unsetenv(name);
     }
     ~ScopedEnv()

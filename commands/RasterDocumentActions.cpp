@@ -1,0 +1,230 @@
+// The raster menu's document commands: fills, flatten, text visibility, repeat, the focal-point tool, the export-cube
+// panel, the snapshot sheet, saving with history, selection files and the live projections.
+#include "commands/RasterMenuFamilies.h"
+
+#include <functional>
+
+#include "commands/HostLookups.h"
+#include "personas/Localisation.h"
+#include "platform/appframework/BaseTargets.h"
+#include "platform/appkit/NSDate.h"
+#include "platform/appkit/NSDateFormatter.h"
+#include "platform/appkit/NSPanels.h"
+#include "platform/appkit/NSURL.h"
+#include "platform/engine/FlattenCommand.h"
+#include "platform/engine/PersonaController.h"
+#include "platform/engine/UICommands.h"
+#include "platform/uiframework/Dialogs.h"
+
+namespace {
+
+// The document engine's tool that sets the transform's focal point.
+constexpr ToolID kTransformFocalPointTool = 5;
+constexpr const char* kSelectionFileType = "tsselection";
+constexpr const char* kSnapshotContext = "Raster";
+constexpr const char* kHistoryContext = "Save with History";
+constexpr const char* kHistoryConfirmation =
+    "Enabling \"Save With History\" means that anybody you send this document to can see everything you did to create "
+    "it.\r\n\r\nDo you still want to enable \"Save With History\"?";
+
+using SelectionFileCall = void (*)(Kernel::Counted<Tool>, const Kernel::StringT<Kernel::TEncUtf8>&);
+using ProjectionCall = void (*)(Kernel::Counted<Tool>);
+
+void QueueDocumentCommand(Kernel::Counted<DocumentCommand> command, DocumentView* view)
+{
+    PersonaController::GetInstance()->EnqueueCommand(std::move(command), ViewDocument(view), false);
+}
+
+// A new Command for the current view's document, queued with an empty document handle without a view.
+template <class Command, class... Args>
+void QueueNewDocumentCommand(Args... args)
+{
+    const Ref<DocumentView> view(CurrentDocumentView());
+    QueueDocumentCommand(Kernel::MakeCounted<Command>(args...), view.get());
+}
+
+void QueueRasterFill(FillCommandMode mode)
+{
+    QueueNewDocumentCommand<RasterFillCommand>(mode, Kernel::Consolidated<Renderer::Colour>(), 1.0, Raster::BlendModeType(0));
+}
+
+// Calls `function` with the current view's tool; without a view with an empty handle, or not at all.
+void CallProjection(ProjectionCall function, bool withoutView)
+{
+    const Ref<DocumentView> view(CurrentDocumentView());
+    if (view || withoutView) function(view ? view->currentTool() : Kernel::Counted<Tool>());
+}
+
+// Queues a snapshot named `entered` for the document of the view current when the sheet ends. Captures nothing.
+void AddDocumentSnapshotHandler(const NSString& entered, NSInteger result)
+{
+    if (result != NSModalResponseOK) return;
+    const Ref<DocumentView> view(CurrentDocumentView());
+    QueueDocumentCommand(Kernel::MakeCounted<AddDocumentSnapshotCommand>(Kernel::StringT<Kernel::TEncUtf8>(entered.str())), view.get());
+}
+
+// The completion of a selection-file panel: on OK with a file, `function` gets the view's tool and the file's path.
+// It holds the panel and the view until it has run, and nothing afterwards.
+std::function<void(NSModalResponse)> SelectionPanelHandler(Ref<NSSavePanel> panel, Ref<DocumentView> view, SelectionFileCall function)
+{
+    return [panel, view, function](NSModalResponse result) mutable {
+        const Ref<NSSavePanel> heldPanel = std::move(panel);
+        const Ref<DocumentView> heldView = std::move(view);
+        if (result != NSModalResponseOK || !heldPanel || !heldView) return;
+        NSURL* url = heldPanel->URL();
+        if (!url) return;
+        const Kernel::StringT<Kernel::TEncUtf8> path(url->path().str());
+        function(heldView->currentTool(), path);
+    };
+}
+
+std::function<void(NSModalResponse)> SaveSelectionPanelHandler(Ref<NSSavePanel> panel, Ref<DocumentView> view)
+{
+    return SelectionPanelHandler(std::move(panel), std::move(view), &Tessaron::RasterBaseTarget::SaveSelectionAsFile);
+}
+
+std::function<void(NSModalResponse)> LoadSelectionPanelHandler(Ref<NSSavePanel> panel, Ref<DocumentView> view)
+{
+    return SelectionPanelHandler(std::move(panel), std::move(view), &Tessaron::RasterBaseTarget::LoadSelectionFromFile);
+}
+
+NSString SnapshotSheetText(const char* key) { return LocalisedStringWithContext(NSString(key), NSString(kSnapshotContext)); }
+NSString HistoryAlertText(const char* key) { return LocalisedStringWithContext(NSString(key), NSString(kHistoryContext)); }
+
+}  // namespace
+
+const MenuBarRasterController::Actions& RasterDocumentActions()
+{
+    using C = MenuBarRasterController;
+    static const C::Actions actions{
+        {"fillPrimary:", &C::fillPrimary},
+        {"fillSecondary:", &C::fillSecondary},
+        {"flatten:", &C::flatten},
+        {"showAllText:", &C::showAllText},
+        {"hideAllText:", &C::hideAllText},
+        {"repeat:", &C::repeat},
+        {"setTransformFocalPoint:", &C::setTransformFocalPoint},
+        {"exportCube:", &C::exportCube},
+        {"addDocumentSnapshot:", &C::addDocumentSnapshot},
+        {"saveWithHistory:", &C::saveWithHistory},
+        {"saveSelection:", &C::saveSelection},
+        {"loadSelection:", &C::loadSelection},
+        {"convertTo360:", &C::convertTo360},
+        {"convertToPerspective:", &C::convertToPerspective},
+        {"convertFrom360:", &C::convertFrom360},
+        {"editLiveProjection:", &C::editLiveProjection},
+    };
+    return actions;
+}
+
+void MenuBarRasterController::fillPrimary(NSObject*) { QueueRasterFill(FillCommandModePrimary); }
+void MenuBarRasterController::fillSecondary(NSObject*) { QueueRasterFill(FillCommandModeSecondary); }
+void MenuBarRasterController::flatten(NSObject*) { QueueNewDocumentCommand<Commands::FlattenCommand>(); }
+void MenuBarRasterController::showAllText(NSObject*) { QueueNewDocumentCommand<ShowAllTextCommand>(true); }
+void MenuBarRasterController::hideAllText(NSObject*) { QueueNewDocumentCommand<ShowAllTextCommand>(false); }
+
+// Queues a new copy of the document's last repeatable command; the command itself is never queued again.
+void MenuBarRasterController::repeat(NSObject*)
+{
+    const Ref<DocumentView> view(CurrentDocumentView());
+    if (!view) return;
+    PersonaController* engine = PersonaController::GetInstance();
+    const HeldDocument document(view.get());
+    if (!document) return;
+    const Kernel::Counted<DocumentCommand> last = document->GetLastRepeatableCommand();
+    if (!last) return;
+    Kernel::Counted<DocumentCommand> copy = last->CreateRepeatCopy();
+    if (!copy) return;
+    engine->EnqueueCommand(std::move(copy), ViewDocument(view.get()), false);
+}
+
+void MenuBarRasterController::setTransformFocalPoint(NSObject*)
+{
+    const Ref<DocumentView> view(CurrentDocumentView());
+    if (!view) return;
+    const HeldDocument document(view.get());
+    const Kernel::Counted<Tool> tool = document ? document->GetToolByID(kTransformFocalPointTool) : Kernel::Counted<Tool>();
+    view->setCurrentTool(&tool);
+}
+
+void MenuBarRasterController::exportCube(NSObject*)
+{
+    AppController* controller = AppController::controller();
+    const Ref<DocumentWindow> window(controller ? controller->getCurrentWindow() : nullptr);
+    if (window) window->showExportCubePanel();
+}
+
+// Asks for the snapshot's name, offering the present date and time; the handler queues the snapshot.
+void MenuBarRasterController::addDocumentSnapshot(NSObject*)
+{
+    const NSString defaultName =
+        NSDateFormatter::localizedStringFromDate(NSDate::date().get(), NSDateFormatterFullStyle, NSDateFormatterMediumStyle);
+    AppController* controller = AppController::controller();
+    const Ref<DocumentWindow> window(controller ? controller->getCurrentWindow() : nullptr);
+    const Ref<RunInputSheetHelper> helper =
+        New<RunInputSheetHelper>(&RunInputSheetHelper::initWithMessage, SnapshotSheetText("Add Document Snapshot"),
+                                 SnapshotSheetText("Enter a name for the snapshot"), window.get(), defaultName,
+                                 RunInputSheetHelper::Handler(&AddDocumentSnapshotHandler));
+    if (helper) helper->run();
+}
+
+// Switches saving with history off at once, and on only after the user confirmed it.
+void MenuBarRasterController::saveWithHistory(NSObject*)
+{
+    const Ref<DocumentView> view(CurrentDocumentView());
+    if (!view) return;
+    const HeldDocument document(view.get());
+    if (!document) return;
+    if (document->GetSaveHistory()) {
+        QueueDocumentCommand(Kernel::MakeCounted<SetSaveHistoryCommand>(false), view.get());
+        return;
+    }
+    // The message goes through "%@" so that a format sign in a translation is shown as it stands.
+    const NSInteger answer = OrvelleRunAlertPanel(HistoryAlertText("Saving With History"), NSString("%@"), HistoryAlertText("Yes"),
+                                                  HistoryAlertText("No"), nullptr, {HistoryAlertText(kHistoryConfirmation)});
+    if (answer == NSAlertFirstButtonReturn) QueueDocumentCommand(Kernel::MakeCounted<SetSaveHistoryCommand>(true), view.get());
+}
+
+void MenuBarRasterController::saveSelection(NSObject*)
+{
+    const Ref<DocumentView> view(CurrentDocumentView());
+    if (!view) return;
+    const Ref<NSSavePanel> panel = NSSavePanel::savePanel();
+    if (!panel) return;
+    panel->setAllowedFileTypes({NSString(kSelectionFileType)});
+    panel->setShowsTagField(false);  // every save panel has one; a selection file takes no tags
+    panel->beginSheetModalForWindow(view->window(), SaveSelectionPanelHandler(panel, view));
+}
+
+void MenuBarRasterController::loadSelection(NSObject*)
+{
+    const Ref<DocumentView> view(CurrentDocumentView());
+    if (!view) return;
+    const Ref<NSOpenPanel> panel = NSOpenPanel::openPanel();
+    if (!panel) return;
+    panel->setCanChooseFiles(true);
+    panel->setCanChooseDirectories(false);
+    panel->setAllowsMultipleSelection(false);
+    panel->setAllowedFileTypes({NSString(kSelectionFileType)});
+    panel->beginSheetModalForWindow(view->window(), LoadSelectionPanelHandler(panel, view));
+}
+
+void MenuBarRasterController::convertTo360(NSObject*)
+{
+    CallProjection(&Tessaron::RasterBaseTarget::EnqueueConvertToEquirectangularProjection, true);
+}
+
+void MenuBarRasterController::convertToPerspective(NSObject*)
+{
+    CallProjection(&Tessaron::RasterBaseTarget::EnqueueConvertToPerspectiveProjection, true);
+}
+
+void MenuBarRasterController::convertFrom360(NSObject*)
+{
+    CallProjection(&Tessaron::RasterBaseTarget::EnqueueRemoveProjection, true);
+}
+
+void MenuBarRasterController::editLiveProjection(NSObject*)
+{
+    CallProjection(&Tessaron::RasterBaseTarget::EditLiveProjection, false);
+}
