@@ -6,6 +6,8 @@
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSString.h"
 
+class NSWindow;
+
 namespace appkit {
 
 struct ModalRequest {
@@ -16,6 +18,7 @@ struct ModalRequest {
     std::vector<NSString> buttons;    // alerts: in order, the first is the default
     std::vector<NSString> fileTypes;  // panels
     bool multiple = false;            // open panels: several files allowed
+    NSWindow* window = nullptr;       // windows and sheets: the window run (weak)
 };
 
 struct ModalAnswer {

@@ -166,5 +166,6 @@ NSModalResponse NSApplication::runModalForWindow(NSWindow* window)
     appkit::ModalRequest request;
     request.kind = appkit::ModalRequest::Kind::Window;
     request.title = window ? window->title() : NSString();
+    request.window = window;
     return appkit::RunModal("NSApplication.runModalForWindow", request).response;
 }

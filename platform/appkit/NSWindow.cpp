@@ -50,6 +50,7 @@ void NSWindow::beginSheet(NSWindow* sheet, std::function<void(NSModalResponse)> 
     appkit::ModalRequest request;
     request.kind = appkit::ModalRequest::Kind::Sheet;
     request.title = sheet ? sheet->title() : NSString();
+    request.window = sheet;
     const NSModalResponse response = appkit::RunModal("NSWindow.beginSheet", request).response;
     if (!completion) return;
     Ref<NSWindow> self(this), held(sheet);
