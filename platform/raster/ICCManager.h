@@ -40,6 +40,7 @@ private:
     const Kernel::String m_name;
 };
 
+// The test hooks of testing/ICCManagerTesting.h, which set the manager's CMYK default.
 namespace testing {
 void SetDefaultCMYKProfile(Kernel::Counted<ICCProfile> profile);
 void ForgetDefaultCMYKProfile();
