@@ -25,7 +25,7 @@ const MenuBarRasterController::Actions* MenuBarRasterController::familyActions(R
 {
     // A family is built by defining its table (RasterMenuFamilies.h) and answering it here.
     switch (family) {
-    case RasterMenuFamily::Layers: return nullptr;
+    case RasterMenuFamily::Layers: return &RasterLayerActions();
     case RasterMenuFamily::Tools: return nullptr;
     case RasterMenuFamily::Edits: return nullptr;
     case RasterMenuFamily::Document: return &RasterDocumentActions();

@@ -51,7 +51,9 @@ struct AdjustmentHeader {
 // A 3-D colour lookup table.
 class ColourCubeRGB : public virtual Kernel::Countable {
 public:
-    ColourCubeRGB() = default;
+    ColourCubeRGB();
+    ColourCubeRGB(const ColourCubeRGB& other);
+    ~ColourCubeRGB() override;
     std::uint32_t m_size = 0;
     std::vector<float> m_values;
 };
@@ -128,6 +130,9 @@ struct ShadowsHighlightsAdjustmentRasterNode { struct Params { float m_shadows =
 // A gradient of colour stops.
 class Gradient : public virtual Kernel::Countable {
 public:
+    Gradient();
+    Gradient(const Gradient& other);
+    ~Gradient() override;
     struct Stop { float position; Renderer::Colour colour; };
     std::vector<Stop> m_stops;
 };

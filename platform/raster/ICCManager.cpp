@@ -235,6 +235,22 @@ CreateTransformCall LastCreateTransformCall()
 
 std::uint64_t HardwareTransformRequests() { return g_hardwareTransformRequests.load(std::memory_order_relaxed); }
 
+void SetDefaultCMYKProfile(Kernel::Counted<ICCProfile> profile)
+{
+    ICCManager& manager = *ICCManager::GetInstance();
+    std::lock_guard<std::mutex> hold(manager.m_defaultsLock);
+    manager.m_cmyk = std::move(profile);
+    manager.m_bundleCMYKTried = true;
+}
+
+void ForgetDefaultCMYKProfile()
+{
+    ICCManager& manager = *ICCManager::GetInstance();
+    std::lock_guard<std::mutex> hold(manager.m_defaultsLock);
+    manager.m_cmyk = nullptr;
+    manager.m_bundleCMYKTried = false;
+}
+
 }  // namespace testing
 
 }  // namespace Raster

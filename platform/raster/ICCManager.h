@@ -40,6 +40,12 @@ private:
     const Kernel::String m_name;
 };
 
+// The test hooks of testing/ICCManagerTesting.h, which set the manager's CMYK default.
+namespace testing {
+void SetDefaultCMYKProfile(Kernel::Counted<ICCProfile> profile);
+void ForgetDefaultCMYKProfile();
+}  // namespace testing
+
 // The process's one colour manager. What it holds is made when it is first
 // asked for and lives as long as the process; every operation may be called
 // from any thread. Engine errors are traced (Kernel::Trace), one line each.
@@ -103,6 +109,9 @@ public:
     ICCManager& operator=(const ICCManager&) = delete;
 
 private:
+    friend void testing::SetDefaultCMYKProfile(Kernel::Counted<ICCProfile> profile);
+    friend void testing::ForgetDefaultCMYKProfile();
+
     ICCManager();
     ~ICCManager() = default;
 

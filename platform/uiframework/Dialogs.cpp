@@ -8,6 +8,15 @@
 #include "platform/kernel/Dispatch.h"
 #include "platform/objc/ClassRegistry.h"
 #include "platform/uiframework/Application.h"
+#include "platform/uiframework/testing/UIFrameworkTesting.h"
+
+namespace {
+bool g_modalWindowControllerInitFails = false;
+}  // namespace
+
+namespace uiframework::testing {
+void SetModalWindowControllerInitFails(bool fails) { g_modalWindowControllerInitFails = fails; }
+}  // namespace uiframework::testing
 
 bool RunInputSheetHelper::initWithMessage(NSString message, NSString description, NSWindow* window, NSString defaultText,
                                           Handler handler)
@@ -37,7 +46,7 @@ NSInteger RunInputSheetHelper::run()
 
 bool ModalWindowController::init()
 {
-    if (!NSObject::init()) return false;
+    if (!NSObject::init() || g_modalWindowControllerInitFails) return false;
     m_window = New<NSWindow>();
     if (!m_window) return false;
     m_window->setTitle(windowTitle());

@@ -1,7 +1,13 @@
-// Test hook: what the colour manager was asked to create and fetch.
+// Test hooks: what the colour manager was asked to create and fetch, and its default CMYK profile.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/kernel/Counted.h"
+
+namespace Raster {
+class ICCProfile;
+}  // namespace Raster
 
 namespace Raster::testing {
 
@@ -21,5 +27,11 @@ CreateTransformCall LastCreateTransformCall();
 
 // Calls of Convert::GetCachedHardwareTransform so far in the process.
 std::uint64_t HardwareTransformRequests();
+
+// Makes `profile` the default profile of format 4 (CMYK 8-bit); an empty one means there is none, and
+// the bundle's profile is not looked for.
+void SetDefaultCMYKProfile(Kernel::Counted<ICCProfile> profile);
+// Back to the start: no CMYK default, the bundle's profile looked for on the next request.
+void ForgetDefaultCMYKProfile();
 
 }  // namespace Raster::testing

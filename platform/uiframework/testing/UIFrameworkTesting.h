@@ -21,5 +21,7 @@ ApplicationSettings& CurrentApplicationSettings();
 
 // Makes every WorkspaceInfo initialiser fail (nil) while set.
 void SetWorkspaceInitFails(bool fails);
+// Makes the initialiser of every modal dialog's window controller fail (nil) while set.
+void SetModalWindowControllerInitFails(bool fails);
 
 }  // namespace uiframework::testing

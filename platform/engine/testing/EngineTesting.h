@@ -1,0 +1,19 @@
+// Test hooks of the document engine and the geometry library: live record objects and missing defaults.
+#pragma once
+
+#include <cstdint>
+
+namespace engine::testing {
+
+// Colour cubes (Raster::ColourCubeRGB) and gradients (Gradient) alive now.
+std::int64_t LiveColourCubes();
+std::int64_t LiveGradients();
+
+}  // namespace engine::testing
+
+namespace Geometry::testing {
+
+// While set, Spline::GetDefaultProfile answers an empty handle for every kind.
+void SetDefaultProfilesMissing(bool missing);
+
+}  // namespace Geometry::testing
