@@ -22,4 +22,8 @@ ApplicationSettings& CurrentApplicationSettings();
 // Makes every WorkspaceInfo initialiser fail (nil) while set.
 void SetWorkspaceInitFails(bool fails);
 
+// Makes AppPanelManager::standardPanelManager answer nil while set, as a
+// framework without its panels (or after the application is gone) would.
+void SetPanelManagerAbsent(bool absent);
+
 }  // namespace uiframework::testing
