@@ -88,12 +88,15 @@ void ShowLiveMaskPanelNow()
 // it only queues the panel for the main thread.
 void QueueLiveMaskPanel() { Kernel::Dispatch::DispatchOnMainThread(&ShowLiveMaskPanelNow); }
 
+// The framework keeps a copy of the completion; ours goes first, then the tool, then the view.
 void CallWithViewToolAndCompletion(RangeMaskCall call)
 {
     DocumentView* view = CurrentDocumentView();
     if (!view) return;
     Ref<DocumentView> holdView(view);
-    call(view->currentTool(), std::function<void()>(&QueueLiveMaskPanel));
+    const Kernel::Counted<Tool> tool = view->currentTool();
+    const std::function<void()> completion(&QueueLiveMaskPanel);
+    call(tool, completion);
 }
 
 }  // namespace
