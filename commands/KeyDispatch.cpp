@@ -25,7 +25,6 @@
 
 namespace {
 
-
 // Tools the cycling handles apart.
 constexpr NSUInteger kArtboardTool = 2;
 constexpr NSUInteger kArtboardSubstituteTool = 145;
@@ -36,19 +35,6 @@ constexpr NSModalResponse kConfirmed = 1;
 
 const char* const kUseShiftCycleToolsKey = "com.quorvanet.Preferences.UseShiftCycleTools";
 const char* const kToolClickedNotification = "com.quorvanet.toolui.toolclicked";
-
-
-// Makes the current view's document's first X the view's tool, or hands the
-// view an empty handle when the document has none; nothing without a view.
-template <class X>
-void ActivateDocumentToolOfClass()
-{
-    DocumentView* view = CurrentDocumentView();
-    if (!view) return;
-    Ref<DocumentView> holdView(view);
-    const Kernel::Counted<Tool> tool(FindDocumentToolOfClass<X>(view->unsafeDocumentController()));
-    view->setCurrentTool(&tool);
-}
 
 // The tool entries among `entries`, in order.
 std::vector<KeyEquivalentData*> ToolEntries(const NSArray* entries)

@@ -26,8 +26,8 @@ const MenuBarRasterController::Actions* MenuBarRasterController::familyActions(R
     // A family is built by defining its table (RasterMenuFamilies.h) and answering it here.
     switch (family) {
     case RasterMenuFamily::Layers: return &RasterLayerActions();
-    case RasterMenuFamily::Tools: return nullptr;
-    case RasterMenuFamily::Edits: return nullptr;
+    case RasterMenuFamily::Tools: return &RasterToolActions();
+    case RasterMenuFamily::Edits: return &RasterEditActions();
     case RasterMenuFamily::Document: return &RasterDocumentActions();
     }
     return nullptr;

@@ -4,7 +4,9 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
+#include <utility>
 
 #include "platform/appframework/testing/AppFrameworkTesting.h"
 #include "platform/engine/DocumentController.h"
@@ -17,18 +19,47 @@ using platform::Journal;
 
 namespace {
 
+using Completion = std::function<void()>;
+
+// The framework finishes queued work on threads of its own: a completion
+// handed over is called once from one of them.
+struct CompletionWorkers {
+    std::mutex lock;
+    std::vector<std::thread> threads;
+};
+
+CompletionWorkers& Workers()
+{
+    static CompletionWorkers* workers = new CompletionWorkers;
+    return *workers;
+}
+
+void CallOnWorker(Completion completion)
+{
+    CompletionWorkers& w = Workers();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.threads.emplace_back([completion = std::move(completion)] { completion(); });
+}
+
 struct State {
     std::mutex lock;
     std::map<std::string, bool> answers;
     std::map<std::string, bool> answersWithoutObject;
     std::string throwing;
-    std::vector<std::function<void()>> completions;
+    void (*handOver)(Completion) = &CallOnWorker;
+    std::vector<Completion> completions;
 };
 
 State& Shared()
 {
     static State* state = new State;
     return *state;
+}
+
+void KeepCompletion(Completion completion)
+{
+    std::lock_guard<std::mutex> hold(Shared().lock);
+    Shared().completions.push_back(std::move(completion));
 }
 
 std::string Describe(const Kernel::Counted<Tool>& tool) { return DescribeTool(tool.Get()); }
@@ -40,14 +71,7 @@ std::string Describe(double value) { return Journal::Number(value); }
 std::string Describe(std::int32_t value) { return Journal::Number(value); }
 std::string Describe(Renderer::FillBlendMode::BlendMode mode) { return Journal::Number(std::int32_t(mode)); }
 
-std::string Describe(const std::function<void()>& completion)
-{
-    if (!completion) return "empty";
-    State& s = Shared();
-    std::lock_guard<std::mutex> hold(s.lock);
-    s.completions.push_back(completion);
-    return "completion";
-}
+std::string Describe(const Completion& completion) { return completion ? "completion" : "empty"; }
 
 template <class Record>
     requires requires(const Record& r) { EngineJournal::Describe(r); }
@@ -59,13 +83,23 @@ std::string Describe(const Record& record)
 bool HasObject(const Kernel::Counted<Tool>& tool) { return static_cast<bool>(tool); }
 bool HasObject(const Kernel::Counted<const DocumentController>& document) { return static_cast<bool>(document); }
 
-// Journals the call, then answers (queries) or returns (queued work).
+// A completion argument gets its copy handed over; other arguments nothing.
+template <class Argument>
+void HandOver(void (*)(Completion), const Argument&) {}
+void HandOver(void (*handOver)(Completion), const Completion& completion)
+{
+    if (completion) handOver(completion);
+}
+
+// Journals the call, then answers (queries) or returns (queued work), handing
+// any completion over once the work is taken.
 template <class Result, class First, class... Rest>
 Result Call(const char* function, const First& first, const Rest&... rest)
 {
     Journal::Instance().Add("Tessaron", function, {Describe(first), Describe(rest)...});
     const bool hasObject = HasObject(first);
     bool answer = hasObject;
+    [[maybe_unused]] void (*handOver)(Completion) = nullptr;
     {
         State& s = Shared();
         std::lock_guard<std::mutex> hold(s.lock);
@@ -73,7 +107,9 @@ Result Call(const char* function, const First& first, const Rest&... rest)
         const auto& answers = hasObject ? s.answers : s.answersWithoutObject;
         auto it = answers.find(function);
         if (it != answers.end()) answer = it->second;
+        handOver = s.handOver;
     }
+    (HandOver(handOver, rest), ...);
     if constexpr (std::is_same_v<Result, bool>) return answer;
 }
 
@@ -99,6 +135,12 @@ void SetThrowingFunction(const std::string& function)
     Shared().throwing = function;
 }
 
+void SetCompletionsHeld(bool held)
+{
+    std::lock_guard<std::mutex> hold(Shared().lock);
+    Shared().handOver = held ? &KeepCompletion : &CallOnWorker;
+}
+
 std::vector<std::function<void()>> TakeCompletions()
 {
     std::lock_guard<std::mutex> hold(Shared().lock);
@@ -107,10 +149,12 @@ std::vector<std::function<void()>> TakeCompletions()
 
 void Reset()
 {
+    Tessaron::WaitForCompletions();
     std::lock_guard<std::mutex> hold(Shared().lock);
     Shared().answers.clear();
     Shared().answersWithoutObject.clear();
     Shared().throwing.clear();
+    Shared().handOver = &CallOnWorker;
     Shared().completions.clear();
     ClearGeneralToolIDs();
 }
@@ -118,6 +162,22 @@ void Reset()
 }  // namespace appframework::testing
 
 namespace Tessaron {
+
+bool WaitForCompletions()
+{
+    bool waited = false;
+    while (true) {
+        std::vector<std::thread> threads;
+        {
+            CompletionWorkers& w = Workers();
+            std::lock_guard<std::mutex> hold(w.lock);
+            threads.swap(w.threads);
+        }
+        if (threads.empty()) return waited;
+        for (std::thread& thread : threads) thread.join();
+        waited = true;
+    }
+}
 
 #define TESSARON_EXPAND(...) __VA_ARGS__
 #define X(cls, name, result, parameters, arguments) \

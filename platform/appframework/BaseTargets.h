@@ -19,12 +19,18 @@ class Tool;
 // "<Target>::<name>", the arguments: handles as "tool#N" / "document#N" or
 // "empty", records by their fields). Queries answer false for an empty
 // handle, else the framework's answer for the document or tool. Queued work
-// is not waited for; every handle passed is the caller's.
+// is not waited for; every handle passed is the caller's. A completion is
+// copied and called once, later, from a worker thread of the framework.
 namespace Tessaron {
 
 #define X(cls, name, result, parameters, arguments) namespace cls { result name parameters; }
 #include "platform/appframework/BaseTargetList.h"
 #undef X
+
+// Waits until every completion handed to the framework's workers has been
+// called; answers whether any was still outstanding. The main loop asks this
+// so that what a completion queues for the main thread is not lost.
+bool WaitForCompletions();
 
 namespace CommonBaseTarget {
 // A node holding the data source's content, ready to be placed in `document`;

@@ -5,6 +5,7 @@
 
 #include "platform/engine/EngineUIFace.h"
 #include "platform/engine/Forward.h"
+#include "platform/engine/LiveTally.h"
 #include "platform/kernel/Counted.h"
 #include "platform/kernel/String.h"
 
@@ -30,4 +31,7 @@ public:
 protected:
     DocumentCommand() = default;
     virtual void Execute(DocumentController* document) = 0;
+
+private:
+    Engine::LiveTally<DocumentCommand> m_tally;
 };

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/engine/testing/EngineTesting.h"
 #include "platform/kernel/FastDynamicCast.h"
 #include "platform/kernel/Journal.h"
+
+std::size_t engine::testing::LiveNodeCount() { return Engine::LiveTally<Node>::Live(); }
 
 Node::~Node()
 {

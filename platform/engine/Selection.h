@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/engine/LiveTally.h"
 #include "platform/engine/Story.h"
 #include "platform/kernel/Counted.h"
 #include "platform/kernel/CriticalSection.h"
@@ -74,6 +75,7 @@ private:
     bool m_orphaned = false;
     Node* m_parent = nullptr;  // weak
     std::vector<Kernel::Counted<Node>> m_children;
+    Engine::LiveTally<Node> m_tally;
 };
 
 class ShapeNode : public Node {

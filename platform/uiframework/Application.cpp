@@ -9,6 +9,7 @@
 #include "platform/appkit/NSView.h"
 #include "platform/appkit/NibLoader.h"
 #include "platform/appframework/Application.h"
+#include "platform/appframework/BaseTargets.h"
 #include "platform/engine/ContextMenuRequest.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/Tools.h"
@@ -183,7 +184,12 @@ void Application::willTerminate()
     NSApplication::willTerminate();
 }
 
-bool Application::waitForPendingWork() { return PersonaController::GetInstance()->WaitUntilIdle(); }
+bool Application::waitForPendingWork()
+{
+    const bool commands = PersonaController::GetInstance()->WaitUntilIdle();
+    const bool completions = Tessaron::WaitForCompletions();
+    return commands || completions;
+}
 
 void Application::sendEvent(NSEvent* event)
 {

@@ -62,7 +62,7 @@ public:
     // first workspace; then the platform's start-up.
     void finishLaunching() override;
     void willTerminate() override;
-    // The document engine's queued commands.
+    // The document engine's queued commands and the app framework's completions.
     bool waitForPendingWork() override;
     // Tool picks; everything else as the platform does.
     void sendEvent(NSEvent* event) override;

@@ -1,9 +1,12 @@
 // The UI framework's command objects, panel manager, studio and styles managers.
 #include "platform/uiframework/Managers.h"
 
+#include <atomic>
+
 #include "platform/appkit/NSMenuItem.h"
 #include "platform/kernel/Journal.h"
 #include "platform/objc/ClassRegistry.h"
+#include "platform/uiframework/testing/UIFrameworkTesting.h"
 
 using platform::Journal;
 
@@ -154,10 +157,20 @@ NSObject* CommandControllerManager::objectNamed(std::string_view name) const
     return nullptr;
 }
 
+namespace {
+
+std::atomic<bool> g_panelManagerAbsent{false};
+
+}  // namespace
+
+namespace uiframework::testing {
+void SetPanelManagerAbsent(bool absent) { g_panelManagerAbsent.store(absent); }
+}  // namespace uiframework::testing
+
 AppPanelManager* AppPanelManager::standardPanelManager()
 {
     static Ref<AppPanelManager>* instance = new Ref<AppPanelManager>(New<AppPanelManager>());
-    return instance->get();
+    return g_panelManagerAbsent.load() ? nullptr : instance->get();
 }
 
 void AppPanelManager::record(const char* panel, std::vector<std::string> arguments) const

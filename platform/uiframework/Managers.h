@@ -93,6 +93,7 @@ private:
 // Brings panels up (journalled: library "UIFramework", "AppPanelManager.<name>").
 class AppPanelManager : public NSObject {
 public:
+    // The shared manager; nil when the framework has none.
     static AppPanelManager* standardPanelManager();
 
     void showTabstopEditor();

@@ -95,6 +95,17 @@ TEST(RasterMenuTarget, IsMadeByNameAndAnswersTheActionsOfBuiltFamiliesOnly)
     }
 }
 
+TEST(RasterMenuTarget, AnswersEveryTranscribedActionOnceEveryFamilyIsBuilt)
+{
+    for (RasterMenuFamily family : kFamilies) EXPECT_NE(MenuBarRasterController::familyActions(family), nullptr) << int(family);
+    objc::ClassRegistry registry;
+    RegisterMenuBarControllers(registry);
+    Ref<MenuBarRasterController> target = registry.create<MenuBarRasterController>("MenuBarRasterController");
+    ASSERT_TRUE(target);
+    ASSERT_EQ(Transcribed().size(), 181u);
+    for (const std::string& selector : Transcribed()) EXPECT_TRUE(target->respondsToSelector(sel(selector))) << selector;
+}
+
 TEST(RasterMenuTarget, HoldsItsSeparatorStronglyAndReleasesItWithItself)
 {
     Ref<MenuBarRasterController> target = New<MenuBarRasterController>();

@@ -209,7 +209,9 @@ TEST_F(Validation, TheFormatRulesComeBeforeTheFilterQuery)
                 const std::size_t start = platform::Journal::Instance().Size();
                 EXPECT_EQ(Validate(c.selector).enabled, !c.off.count(format) && allowed);
                 // A format that rules the item out asks nothing further.
-                if (c.off.count(format)) EXPECT_EQ(platform::Journal::Instance().LinesSince(start), std::vector<std::string>{});
+                if (c.off.count(format)) {
+                    EXPECT_EQ(platform::Journal::Instance().LinesSince(start), std::vector<std::string>{});
+                }
             }
         }
     }
@@ -387,7 +389,9 @@ TEST_F(Validation, TheLiquifyItemFollowsTheProductOnEveryValidationViewOrNot)
     auto& settings = uiframework::testing::CurrentApplicationSettings();
     Ref<NSMenuItem> item = MakeItem("addLiquifyFilterRasterLayer:");
     for (bool withView : {false, true}) {
-        if (withView) ASSERT_NE(Show(), nullptr);
+        if (withView) {
+            ASSERT_NE(Show(), nullptr);
+        }
         for (bool advanced : {false, true, false}) {
             settings.allowAdvancedOstraneFeatures = advanced;
             EXPECT_EQ(Validate(*item), (Outcome{withView, !advanced, NSControlStateValueOff, "Item"}))

@@ -14,7 +14,10 @@ void SetQueryAnswer(const std::string& function, bool answer);
 void SetQueryAnswerWithoutObject(const std::string& function, bool answer);
 // Makes the function "<Target>::<name>" throw std::runtime_error after it journalled ("" : none).
 void SetThrowingFunction(const std::string& function);
-// The completions handed to the range-mask functions, oldest first; taking them empties the list.
+// While held, the completions handed to the range-mask functions are kept
+// for TakeCompletions instead of being called from a worker thread.
+void SetCompletionsHeld(bool held);
+// The completions kept while held, oldest first; taking them empties the list.
 std::vector<std::function<void()>> TakeCompletions();
 // Changes to the current application's personas for states the framework
 // itself never reaches; nothing without an application or such a persona.
@@ -27,8 +30,9 @@ void ClearCurrentPersona();
 // Makes GetGeneralToolID answer `general` for `tool` (the same number undoes it).
 void SetGeneralToolID(std::uint32_t tool, std::uint32_t general);
 void ClearGeneralToolIDs();
-// Back to the start: every answer true, nothing throws, no completions, every
-// tool its own general tool.
+// Back to the start (after waiting for the completions being called): every
+// answer true, nothing throws, completions called and none kept, every tool
+// its own general tool.
 void Reset();
 
 }  // namespace appframework::testing

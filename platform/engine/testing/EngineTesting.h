@@ -1,6 +1,7 @@
-// Test hooks of the document engine and the geometry library: live record objects and missing defaults.
+// Test hooks of the document engine and the geometry library: live objects and missing defaults.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine::testing {
@@ -8,6 +9,10 @@ namespace engine::testing {
 // Colour cubes (Raster::ColourCubeRGB) and gradients (Gradient) alive now.
 std::int64_t LiveColourCubes();
 std::int64_t LiveGradients();
+
+// Nodes of every kind, and document commands of every kind, not yet destroyed.
+std::size_t LiveNodeCount();
+std::size_t LiveCommandCount();
 
 }  // namespace engine::testing
 

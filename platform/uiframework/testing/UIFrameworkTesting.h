@@ -24,4 +24,8 @@ void SetWorkspaceInitFails(bool fails);
 // Makes the initialiser of every modal dialog's window controller fail (nil) while set.
 void SetModalWindowControllerInitFails(bool fails);
 
+// Makes AppPanelManager::standardPanelManager answer nil while set, as a
+// framework without its panels (or after the application is gone) would.
+void SetPanelManagerAbsent(bool absent);
+
 }  // namespace uiframework::testing

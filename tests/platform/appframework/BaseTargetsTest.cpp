@@ -1,7 +1,9 @@
 // Every generated target function journals its name and arguments and leaves counts as they were, also when it throws.
+#include <atomic>
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appframework/testing/AppFrameworkTesting.h"
@@ -179,8 +181,35 @@ TEST_F(BaseTargets, RecordsAreJournalledByTheirFieldsAndReleasedWithTheCaller)
               "preserveLuminosity=true}, -1, 37)");
 }
 
-TEST_F(BaseTargets, RangeMaskCompletionsAreKeptForTheCallerToRunAnyNumberOfTimes)
+TEST_F(BaseTargets, RangeMaskCompletionsAreCalledOnceFromAWorkerAfterTheCallIsJournalled)
 {
+    std::atomic<int> runs{0};
+    std::atomic<bool> onCaller{false};
+    std::atomic<std::size_t> journalled{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    const std::size_t start = Journal::Instance().Size();
+    Tessaron::RasterBaseTarget::EnqueueAddIntensityRangeMaskRasterNodeWithTool(tool, [&] {
+        ++runs;
+        onCaller = std::this_thread::get_id() == caller;
+        journalled = Journal::Instance().Size() - start;
+    });
+    EXPECT_TRUE(Tessaron::WaitForCompletions());
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(onCaller);
+    EXPECT_EQ(journalled, 1u);
+    EXPECT_FALSE(Tessaron::WaitForCompletions());
+    EXPECT_TRUE(appframework::testing::TakeCompletions().empty());
+
+    // A call that throws takes no completion.
+    appframework::testing::SetThrowingFunction("RasterBaseTarget::EnqueueAddBandpassMaskRasterNodeWithTool");
+    EXPECT_THROW(Tessaron::RasterBaseTarget::EnqueueAddBandpassMaskRasterNodeWithTool(tool, [&] { ++runs; }), std::runtime_error);
+    EXPECT_FALSE(Tessaron::WaitForCompletions());
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(BaseTargets, HeldRangeMaskCompletionsAreKeptForTheCallerToRunAnyNumberOfTimes)
+{
+    appframework::testing::SetCompletionsHeld(true);
     int runs = 0;
     Tessaron::RasterBaseTarget::EnqueueAddHueRangeMaskRasterNodeWithTool(tool, [&runs] { ++runs; });
     Tessaron::RasterBaseTarget::EnqueueAddBandpassMaskRasterNodeWithTool(tool, {});
