@@ -16,7 +16,7 @@
 #include "platform/kernel/Journal.h"
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/Managers.h"
-#include "ModifierMasks.h"
+#include "tests/commands/ModifierMasks.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "platform/uiframework/AppController.h"
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
+#include "tests/commands/StartedApplication.h"
 #include "platform/uiframework/Managers.h"
 #include "platform/uiframework/testing/UIFrameworkTesting.h"
 
@@ -55,16 +56,11 @@ inline Kernel::Counted<Selection> SelectionOf(std::initializer_list<Kernel::Coun
     return Kernel::Counted<Selection>(selection.Get());
 }
 
-class World : public ::testing::Test {
+class World : public StartedApplicationTest {
 protected:
     void SetUp() override
     {
-        appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(std::string(VELMIRA_SOURCE_DIR) + "/resources")).get());
-        app = New<Application>();
-        appkit::testing::SetSharedApplication(app.get());
-        app->finishLaunching();
-        controller = AppController::controller();
-        ASSERT_NE(controller, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartApplication());
         menu = New<ContextMenuController>();
         ASSERT_TRUE(menu);
         swatches = Ref<StudioPage>(StudioManager::GetInstance()->pageWithID(12));
@@ -75,21 +71,14 @@ protected:
         PersonaController::GetInstance()->m_preflightEnabled = 0;
         uiframework::testing::CurrentApplicationSettings().allowPictureFrames = true;
         appframework::testing::Reset();
-        if (document) document->WaitUntilCommandQueueEmpty();
         menu = nullptr;
-        app->willTerminate();
-        appkit::testing::SetSharedApplication(nullptr);
-        appkit::testing::SetMainBundle(nullptr);
-        PersonaController::GetInstance()->ShutdownPersona();
+        StopApplication();
     }
 
     // Opens a document with the standard tools in a new current view, its move tool current.
     DocumentView* Show()
     {
-        document = Kernel::MakeCounted<DocumentController>();
-        AddStandardTools(*document);
-        DocumentView* view =
-            controller->showDocument(controller->createDocumentWithController(Kernel::Counted<const DocumentController>(document), false));
+        DocumentView* view = ShowDocument();
         if (view) view->setSuitableToolByID(1);
         return view;
     }
@@ -108,10 +97,7 @@ protected:
     }
     std::string Doc() const { return DescribeDocument(document.Get()); }
 
-    Ref<Application> app;
-    AppController* controller = nullptr;
     Ref<ContextMenuController> menu;
-    Kernel::Counted<DocumentController> document;
     Ref<StudioPage> swatches;
 };
 

@@ -29,7 +29,7 @@
 #include "platform/uiframework/Document.h"
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/WorkspaceInfo.h"
-#include "ModifierMasks.h"
+#include "tests/commands/ModifierMasks.h"
 
 namespace {
 

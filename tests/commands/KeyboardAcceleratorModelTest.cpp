@@ -12,7 +12,7 @@
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/Managers.h"
 #include "tests/support/ScopedEnv.h"
-#include "ModifierMasks.h"
+#include "tests/commands/ModifierMasks.h"
 
 namespace {
 

@@ -17,21 +17,17 @@
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
 #include "platform/uiframework/testing/UIFrameworkTesting.h"
+#include "tests/commands/StartedApplication.h"
 
 namespace rastermenu {
 
-class World : public ::testing::Test {
+class World : public StartedApplicationTest {
 protected:
     void SetUp() override
     {
         RegisterMenuBarControllers(objc::ClassRegistry::shared());
-        appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(std::string(VELMIRA_SOURCE_DIR) + "/resources")).get());
-        app = New<Application>();
-        appkit::testing::SetSharedApplication(app.get());
         // The framework's first workspace is the raster persona's: its nib becomes the main menu.
-        app->finishLaunching();
-        controller = AppController::controller();
-        ASSERT_NE(controller, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartApplication());
         raster = Ref<MenuBarRasterController>(dynamic_cast<MenuBarRasterController*>(app->objectMadeByName("MenuBarRasterController")));
         ASSERT_TRUE(raster);
         ASSERT_NE(app->mainMenu(), nullptr);
@@ -40,13 +36,9 @@ protected:
     {
         uiframework::testing::CurrentApplicationSettings().allowAdvancedOstraneFeatures = true;
         appframework::testing::Reset();
-        if (document) document->WaitUntilCommandQueueEmpty();
         raster = nullptr;
-        app->willTerminate();
-        appkit::testing::SetSharedApplication(nullptr);
-        appkit::testing::SetMainBundle(nullptr);
+        StopApplication();
         objc::ClassRegistry::shared().clear();
-        PersonaController::GetInstance()->ShutdownPersona();
     }
 
     // Opens a document of that format with the standard tools in a new current view.
@@ -54,20 +46,14 @@ protected:
     {
         Engine::DocumentContent content;
         content.format = format;
-        document = Kernel::MakeCounted<DocumentController>(std::move(content));
-        AddStandardTools(*document);
-        DocumentView* view =
-            controller->showDocument(controller->createDocumentWithController(Kernel::Counted<const DocumentController>(document), false));
+        DocumentView* view = ShowDocument(std::move(content));
         if (view) view->setSuitableToolByID(1);
         return view;
     }
     // The main menu's item with that action, hidden ones included.
     NSMenuItem* MenuItem(const char* action) const { return app->mainMenu()->itemWithAction(sel(action), true); }
 
-    Ref<Application> app;
-    AppController* controller = nullptr;
     Ref<MenuBarRasterController> raster;
-    Kernel::Counted<DocumentController> document;
 };
 
 }  // namespace rastermenu

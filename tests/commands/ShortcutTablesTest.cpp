@@ -26,7 +26,8 @@
 #include "platform/uiframework/Managers.h"
 #include "platform/uiframework/NSMakeString.h"
 #include "tests/support/ScopedEnv.h"
-#include "ModifierMasks.h"
+#include "tests/commands/ModifierMasks.h"
+#include "tests/commands/StartedApplication.h"
 
 namespace {
 
@@ -513,16 +514,11 @@ TEST(ShortcutKeyCodes, ACharacterNumberGivesBackItsCodeUnit)
 // The tables' own actions and the develop and liquify key presses, with a
 // started application and a document view.
 
-class TableActions : public ::testing::Test {
+class TableActions : public StartedApplicationTest {
 protected:
     void SetUp() override
     {
-        appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(std::string(VELMIRA_SOURCE_DIR) + "/resources")).get());
-        app = New<Application>();
-        appkit::testing::SetSharedApplication(app.get());
-        app->finishLaunching();
-        controller = AppController::controller();
-        ASSERT_NE(controller, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartApplication());
         observer = NSNotificationCenter::defaultCenter()->addObserverForName(
             NSString("ToolChanged"), nullptr, [this](NSNotification* n) {
                 auto* number = objc_cast<NSNumber>(n->object());
@@ -532,21 +528,11 @@ protected:
     void TearDown() override
     {
         NSNotificationCenter::defaultCenter()->removeObserver(observer.get());
-        if (document) document->WaitUntilCommandQueueEmpty();
-        app->willTerminate();
-        appkit::testing::SetSharedApplication(nullptr);
-        appkit::testing::SetMainBundle(nullptr);
-        PersonaController::GetInstance()->ShutdownPersona();
+        StopApplication();
     }
 
     // A document with the standard tools (or none) in a new current view.
-    DocumentView* Show(bool standardTools = true)
-    {
-        document = Kernel::MakeCounted<DocumentController>();
-        if (standardTools) AddStandardTools(*document);
-        return controller->showDocument(
-            controller->createDocumentWithController(Kernel::Counted<const DocumentController>(document), false));
-    }
+    DocumentView* Show(bool standardTools = true) { return ShowDocument({}, standardTools); }
     DevelopTool* Develop() const { return FirstTool<DevelopTool>(); }
     LiquifyTool* Liquify() const { return FirstTool<LiquifyTool>(); }
     template <class T>
@@ -563,9 +549,6 @@ protected:
         return platform::Journal::Instance().LinesSince(mark);
     }
 
-    Ref<Application> app;
-    AppController* controller = nullptr;
-    Kernel::Counted<DocumentController> document;
     Ref<NSObject> observer;
     std::vector<NSInteger> toolChanged;
 };
