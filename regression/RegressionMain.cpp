@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,16 +93,6 @@ bool ConfirmUpdate()
     return answer == "y" || answer == "Y";
 }
 
-// Every line as read, empty ones included; a missing file gives no units.
-std::vector<String> ReadFailedLog()
-{
-    std::vector<String> units;
-    std::ifstream log(GetFailedLogPath().str(), std::ios::binary);
-    std::string line;
-    while (log && std::getline(log, line)) units.emplace_back(std::move(line));
-    return units;
-}
-
 // Closes a log on every path out of the summary; never inherited by a child.
 struct LogFile {
     std::FILE* file = nullptr;
@@ -116,12 +105,14 @@ struct LogFile {
     LogFile& operator=(const LogFile&) = delete;
 };
 
-String UnitBlock(const UnitProcess& unit)
+// In TeamCity mode a carriage return in a kept line is shown escaped too, so
+// that no summary line can pose as a service message.
+String UnitBlock(const UnitProcess& unit, bool teamcity)
 {
-    String block = unit.UnitPath();
+    String block = ShowLineBreaks(unit.UnitPath().view());
     block += '\n';
     for (const String& line : unit.ReportLines()) {
-        block += line.view();
+        block += teamcity ? ShowLineBreaks(line.view()).view() : line.view();
         block += '\n';
     }
     return block;
@@ -134,6 +125,8 @@ void WriteFailedLog(const std::vector<UnitProcess>& failedUnits)
     LogFile failedLog(GetFailedLogPath());
     if (!failedLog.file) return;
     for (const UnitProcess& unit : failedUnits) {
+        // One line a unit: a path that a line break would split is left out.
+        if (HasLineBreak(unit.UnitPath().view())) continue;
         String path = unit.UnitPath();
         if (Kernel::PathTraitsUnix::IsRelative(path)) {
             String absolute = Kernel::FileSystem::GetCurrentDirectory();
@@ -190,7 +183,7 @@ int RegressionMain(int argc, const char* const* argv)
         std::vector<String> ignored;
         FindUnits(".", nullptr, &ignored);
         Write("\nIgnored units:\n\n");
-        for (const String& path : ignored) WriteLine(stdout, path);
+        for (const String& path : ignored) WriteLine(stdout, ShowLineBreaks(path.view()));
         return 0;
     }
 
@@ -214,7 +207,7 @@ int RegressionMain(int argc, const char* const* argv)
     const bool testIgnored = HasOption(arguments, "testignored");
     std::vector<String> units, ignored;
     if (HasOption(arguments, "retestfailed"))
-        units = ReadFailedLog();
+        units = ReadFailedLog(GetFailedLogPath());
     else
         FindUnits(".", &units, &ignored);
 
@@ -232,9 +225,9 @@ int RegressionMain(int argc, const char* const* argv)
     const auto summaryLine = [&summaryLog](const String& text) { PrintSummaryLine(text, summaryLog.file); };
 
     if (settings.options.coverage) ReportCoverage(settings, recorded, summaryLine);
-    for (const UnitProcess& unit : failedUnits) summaryLine(UnitBlock(unit));
+    for (const UnitProcess& unit : failedUnits) summaryLine(UnitBlock(unit, settings.options.teamcity));
     if (!testIgnored) {
-        for (const String& path : ignored) summaryLine(FormatText("Ignoring unit: %1.", path));
+        for (const String& path : ignored) summaryLine(FormatText("Ignoring unit: %1.", ShowLineBreaks(path.view())));
         summaryLine("");
     }
     summaryLine(Count("Units found:   %1", units.size() + ignored.size()));

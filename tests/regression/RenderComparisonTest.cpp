@@ -53,7 +53,7 @@ struct ThresholdRun {
 
 ThresholdRun RunRenderTime(const char* stored, std::uint64_t t, bool hardware = false)
 {
-    Regression regression("u.tsvelm", false, false, false, false, hardware);
+    Regression regression("u.tsvelm", RegressionOptions{.hardware = hardware});
     RegressionTestAccess::LoadMetadata(regression, "/nonexistent/u.tsvelm_baseline.metadata");
     const String key = RegressionTestAccess::HardwareKey(regression, "render performance");
     if (stored) RegressionTestAccess::Metadata(regression)->AddMetadataValueForKey(key, stored);
@@ -113,7 +113,7 @@ TEST(RenderTimeThreshold, HardwareKeyAndMissingMetadata)
     EXPECT_EQ(RegressionTestAccess::HardwareKey(hardware, "render performance"), "render performance (hardware)");
 
     // No metadata loaded: false, no line, nothing changed.
-    Regression plain("u.tsvelm", false, false, false, false, false);
+    Regression plain("u.tsvelm", RegressionOptions{});
     EXPECT_EQ(RegressionTestAccess::HardwareKey(plain, "render performance"), "render performance");
     testing::internal::CaptureStdout();
     {
@@ -132,7 +132,7 @@ ThresholdRun RunMemory(const char* stored, std::uint64_t peak, bool renderFailed
     memory.ResetPlanarPeakUsage();
     memory.AddPlanar(peak);
     memory.RemovePlanar(peak);
-    Regression regression("u.tsvelm", false, false, false, false, hardware);
+    Regression regression("u.tsvelm", RegressionOptions{.hardware = hardware});
     RegressionTestAccess::LoadMetadata(regression, "/nonexistent/u.tsvelm_baseline.metadata");
     const String key = RegressionTestAccess::HardwareKey(regression, "raster planar peak usage");
     if (stored) RegressionTestAccess::Metadata(regression)->AddMetadataValueForKey(key, stored);

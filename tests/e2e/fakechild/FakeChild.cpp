@@ -56,6 +56,9 @@ int Replay(const std::string& scriptPath, int argc, const char* const* argv)
             for (int i = 0; i < argc; ++i) Emit(stdout, "[INFO]arg " + std::to_string(i) + ": " + argv[i] + "\n");
         } else if (instruction == "exit") {
             return std::atoi(text.c_str());
+        } else if (instruction == "tmpdir") {
+            const Kernel::String folder = Kernel::FileSystem::GetTemporaryDirectory();
+            std::ofstream(folder.str() + "/scratch") << "x";
         } else if (instruction == "crash") {
             Crash();
         } else {
