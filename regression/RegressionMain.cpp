@@ -14,6 +14,7 @@
 #include "regression/CoverageReport.h"
 #include "regression/Entry.h"
 #include "regression/LineProtocol.h"
+#include "regression/RunLogs.h"
 #include "regression/RunnerFiles.h"
 #include "regression/TextHelpers.h"
 #include "regression/UnitDiscovery.h"
@@ -93,18 +94,6 @@ bool ConfirmUpdate()
     return answer == "y" || answer == "Y";
 }
 
-// Closes a log on every path out of the summary; never inherited by a child.
-struct LogFile {
-    std::FILE* file = nullptr;
-    explicit LogFile(const String& path) : file(std::fopen(path.c_str(), "wbe")) {}
-    ~LogFile()
-    {
-        if (file) std::fclose(file);
-    }
-    LogFile(const LogFile&) = delete;
-    LogFile& operator=(const LogFile&) = delete;
-};
-
 // In TeamCity mode a carriage return in a kept line is shown escaped too, so
 // that no summary line can pose as a service message.
 String UnitBlock(const UnitProcess& unit, bool teamcity)
@@ -120,10 +109,8 @@ String UnitBlock(const UnitProcess& unit, bool teamcity)
 
 String Count(const char* format, std::size_t count) { return FormatText(format, std::uint64_t(count)); }
 
-void WriteFailedLog(const std::vector<UnitProcess>& failedUnits)
+void WriteFailedLog(const std::vector<UnitProcess>& failedUnits, RunLog& failedLog)
 {
-    LogFile failedLog(GetFailedLogPath());
-    if (!failedLog.file) return;
     for (const UnitProcess& unit : failedUnits) {
         // One line a unit: a path that a line break would split is left out.
         if (HasLineBreak(unit.UnitPath().view())) continue;
@@ -134,7 +121,7 @@ void WriteFailedLog(const std::vector<UnitProcess>& failedUnits)
             path = absolute;
         }
         CanonicalizePath(path);
-        WriteLine(failedLog.file, path);
+        failedLog.AddLine(path);
     }
 }
 
@@ -221,8 +208,8 @@ int RegressionMain(int argc, const char* const* argv)
     }
 
     Write("\n*********** SUMMARY ***********\n\n");
-    LogFile summaryLog(GetSummaryLogPath());
-    const auto summaryLine = [&summaryLog](const String& text) { PrintSummaryLine(text, summaryLog.file); };
+    RunLog summaryLog(GetSummaryLogPath());
+    const auto summaryLine = [&summaryLog](const String& text) { PrintSummaryLine(text, summaryLog); };
 
     if (settings.options.coverage) ReportCoverage(settings, recorded, summaryLine);
     for (const UnitProcess& unit : failedUnits) summaryLine(UnitBlock(unit, settings.options.teamcity));
@@ -235,6 +222,9 @@ int RegressionMain(int argc, const char* const* argv)
     summaryLine(Count("Units passed:  %1", tested.size() - failedUnits.size()));
     summaryLine(Count("Units failed:  %1", failedUnits.size()));
 
-    WriteFailedLog(failedUnits);
-    return failedUnits.empty() ? 0 : 1;
+    RunLog failedLog(GetFailedLogPath());
+    WriteFailedLog(failedUnits, failedLog);
+    // A run whose record was lost is no success.
+    const bool logsWritten = CommitRunLogs(failedLog, summaryLog, GetOutputDirectory(), stderr);
+    return failedUnits.empty() && logsWritten ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "platform/kernel/FileSystem.h"
 #include "regression/LineProtocol.h"
 #include "regression/ListFile.h"
+#include "regression/RunLogs.h"
 #include "regression/TextHelpers.h"
 #include "regression/UnitDiscovery.h"
 
@@ -65,10 +66,10 @@ std::vector<String> ReadFailedLog(const String& path)
     return units;
 }
 
-void PrintSummaryLine(const String& text, std::FILE* log)
+void PrintSummaryLine(const String& text, RunLog& log)
 {
     WriteLine(stdout, text);
-    if (log) WriteLine(log, text);
+    log.AddLine(text);
 }
 
 }  // namespace RegressionRunner

@@ -25,8 +25,9 @@ void CanonicalizePath(Kernel::String& path);
 // on standard error and skipped.
 std::vector<Kernel::String> ReadFailedLog(const Kernel::String& path);
 
-// The text and a line feed to standard output, then to the log when it is
-// open; each flushed.
-void PrintSummaryLine(const Kernel::String& text, std::FILE* log);
+class RunLog;
+
+// The text and a line feed to standard output, flushed, then to the log.
+void PrintSummaryLine(const Kernel::String& text, RunLog& log);
 
 }  // namespace RegressionRunner

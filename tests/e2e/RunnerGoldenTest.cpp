@@ -120,6 +120,16 @@ public:
                 fs::create_directories(m_root / Unescape(Expand(rest)));
             } else if (directive == "remove") {
                 fs::remove(m_root / Unescape(Expand(rest)));
+            } else if (directive == "link") {
+                const std::vector<std::string> words = SplitWords(Expand(rest));
+                if (words.size() != 2) {
+                    ADD_FAILURE() << caseFile << ": link takes a path and a target: " << rest;
+                    continue;
+                }
+                fs::create_directories((m_root / words[0]).parent_path());
+                fs::create_symlink(words[1], m_root / words[0]);
+            } else if (directive == "list") {
+                transcript += List(Unescape(Expand(rest)));
             } else if (directive == "env") {
                 const std::size_t equals = rest.find('=');
                 if (equals == std::string::npos) {
@@ -260,6 +270,18 @@ private:
         std::string section = "--- " + title + "\n" + text;
         if (!text.empty() && text.back() != '\n') section += "\n\\ no line feed at end\n";
         return section;
+    }
+
+    // "--- list PATH", then the folder's names, sorted, one a line.
+    std::string List(const std::string& path) const
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(m_root / path, error)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string text = "--- list " + path + (error ? ": missing\n" : "\n");
+        for (const std::string& name : names) text += Escape(name) + "\n";
+        return text + "\n";
     }
 
     // "--- image PATH": its size, then each colour in first-seen order with its

@@ -14,6 +14,7 @@
 #include "regression/RunnerFiles.h"
 #include "regression/UnitDiscovery.h"
 #include "tests/support/CapturedStderr.h"
+#include "tests/support/TemporaryFolder.h"
 
 using Kernel::String;
 using namespace RegressionRunner;
@@ -23,19 +24,14 @@ namespace {
 
 class ListTree : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/velmira-lists-XXXXXX";
-        root = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(root); }
     std::string Write(const std::string& relative, const std::string& text)
     {
         fs::create_directories((root / relative).parent_path());
         std::ofstream(root / relative, std::ios::binary) << text;
         return (root / relative).string();
     }
-    fs::path root;
+    const TemporaryFolder folder{"velmira-lists"};
+    const fs::path& root = folder.Path();
 };
 
 TEST_F(ListTree, LinesAreTakenAsReadWithoutTheirLineFeeds)

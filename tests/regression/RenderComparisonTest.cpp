@@ -109,7 +109,7 @@ TEST(RenderTimeThreshold, HardwareKeyAndMissingMetadata)
 {
     const ThresholdRun run = RunRenderTime(nullptr, 37, true);
     EXPECT_EQ(run.values, std::vector<String>{"37"});
-    Regression hardware("u.tsvelm", false, false, false, false, true);
+    Regression hardware("u.tsvelm", RegressionOptions{.hardware = true});
     EXPECT_EQ(RegressionTestAccess::HardwareKey(hardware, "render performance"), "render performance (hardware)");
 
     // No metadata loaded: false, no line, nothing changed.

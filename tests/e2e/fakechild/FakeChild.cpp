@@ -4,15 +4,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/RunMode.h"
 #include "platform/kernel/CommandLineArguments.h"
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/testing/FileFaults.h"
 #include "regression/Entry.h"
 #include "tests/e2e/fakechild/Escapes.h"
 
@@ -89,6 +92,9 @@ int RunnerMain(int argc, const char* const* argv)
     // Lets a test see a runner whose children cannot be started.
     if (std::getenv("VELMIRA_FAKE_UNLINK_SELF"))
         ::unlink(Kernel::FileSystem::GetExecutablePath().c_str());
+    // Lets a test see a runner whose disk is full when it writes its logs.
+    std::optional<Kernel::testing::AtomicFileWriteFault> full;
+    if (std::getenv("VELMIRA_FAKE_DISK_FULL")) full.emplace(ENOSPC, 0);
     return RegressionMain(argc, argv);
 }
 
