@@ -94,8 +94,9 @@ bool ConfirmUpdate()
     return answer == "y" || answer == "Y";
 }
 
-// In TeamCity mode a carriage return in a kept line is shown escaped too, so
-// that no summary line can pose as a service message.
+// In TeamCity mode a carriage return in a kept line is shown escaped too (as
+// in the coverage report), so that no summary line can pose as a service
+// message.
 String UnitBlock(const UnitProcess& unit, bool teamcity)
 {
     String block = ShowLineBreaks(unit.UnitPath().view());
@@ -135,7 +136,7 @@ int RunFileMode(const Kernel::CommandLineArguments& arguments, const RunnerSetti
     }
     if (!Kernel::FileSystem::IsFile(file)) {
         String message;
-        Kernel::AppendFormatVT(message, "Unit file '%1' not found\n", {file});
+        Kernel::AppendFormatVT(message, "Unit file '%1' not found\n", {ShowLineBreaks(file.view())});
         Write(message.c_str());
         return 1;
     }
@@ -211,7 +212,12 @@ int RegressionMain(int argc, const char* const* argv)
     RunLog summaryLog(GetSummaryLogPath());
     const auto summaryLine = [&summaryLog](const String& text) { PrintSummaryLine(text, summaryLog); };
 
-    if (settings.options.coverage) ReportCoverage(settings, recorded, summaryLine);
+    if (settings.options.coverage) {
+        const auto coverageLine = [&](const String& text) {
+            summaryLine(settings.options.teamcity ? ShowLineBreaks(text.view()) : text);
+        };
+        ReportCoverage(settings, recorded, coverageLine);
+    }
     for (const UnitProcess& unit : failedUnits) summaryLine(UnitBlock(unit, settings.options.teamcity));
     if (!testIgnored) {
         for (const String& path : ignored) summaryLine(FormatText("Ignoring unit: %1.", ShowLineBreaks(path.view())));
