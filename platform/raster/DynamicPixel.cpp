@@ -12,7 +12,7 @@ namespace {
 using Matrix3 = std::array<std::array<double, 3>, 3>;
 using Vector3 = std::array<double, 3>;
 
-constexpr Matrix3 Product(const Matrix3& a, const Matrix3& b)
+constexpr Matrix3 MatrixProduct(const Matrix3& a, const Matrix3& b)
 {
     Matrix3 p{};
     for (int i = 0; i < 3; ++i)
@@ -21,20 +21,28 @@ constexpr Matrix3 Product(const Matrix3& a, const Matrix3& b)
     return p;
 }
 
-constexpr Vector3 Apply(const Matrix3& m, const Vector3& v)
+constexpr Vector3 MatrixApply(const Matrix3& m, const Vector3& v)
 {
     return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
             m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
 }
 
-constexpr Matrix3 Inverse(const Matrix3& m)
+constexpr Matrix3 MatrixInverse(const Matrix3& m)
 {
-    const double c00 = m[1][1] * m[2][2] - m[1][2] * m[2][1], c01 = m[1][2] * m[2][0] - m[1][0] * m[2][2],
-                 c02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
-    const double det = m[0][0] * c00 + m[0][1] * c01 + m[0][2] * c02;
-    return {{{c00 / det, (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det, (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det},
-             {c01 / det, (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det, (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det},
-             {c02 / det, (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det, (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det}}};
+    // The adjugate over the determinant.
+    Matrix3 inverse{};
+    double det = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            inverse[j][i] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
+        }
+    }
+    for (int j = 0; j < 3; ++j) det += m[0][j] * inverse[j][0];
+    for (auto& row : inverse)
+        for (double& v : row) v /= det;
+    return inverse;
 }
 
 constexpr Vector3 WhiteOfChromaticity(double x, double y) { return {x / y, 1.0, (1.0 - x - y) / y}; }
@@ -46,15 +54,15 @@ constexpr Matrix3 SRGBToD50()
 {
     const Matrix3 primaries = {{{0.64, 0.30, 0.15}, {0.33, 0.60, 0.06}, {0.03, 0.10, 0.79}}};
     const Vector3 d65 = WhiteOfChromaticity(0.3127, 0.3290);
-    const Vector3 scale = Apply(Inverse(primaries), d65);
+    const Vector3 scale = MatrixApply(MatrixInverse(primaries), d65);
     Matrix3 toXYZ = primaries;
     for (auto& row : toXYZ)
         for (int j = 0; j < 3; ++j) row[j] *= scale[j];
 
     const Matrix3 bradford = {{{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}}};
-    const Vector3 from = Apply(bradford, d65), to = Apply(bradford, {0.9642, 1.0, 0.8249});
+    const Vector3 from = MatrixApply(bradford, d65), to = MatrixApply(bradford, {0.9642, 1.0, 0.8249});
     const Matrix3 gain = {{{to[0] / from[0], 0, 0}, {0, to[1] / from[1], 0}, {0, 0, to[2] / from[2]}}};
-    return Product(Product(Inverse(bradford), Product(gain, bradford)), toXYZ);
+    return MatrixProduct(MatrixProduct(MatrixInverse(bradford), MatrixProduct(gain, bradford)), toXYZ);
 }
 
 // Each row divided by its sum, the white the matrix gives: D50 up to the last
@@ -130,7 +138,7 @@ void DynamicPixel::Convert(const RGBA8& in, BitmapCMYK8::Pixel& out)
 void DynamicPixel::Convert(const RGBA8& in, BitmapLab16::Pixel& out)
 {
     const auto& linear = SRGBLinearTable();
-    const Vector3 xyz = Apply(kSRGBToRelativeD50, {linear[in[0]], linear[in[1]], linear[in[2]]});
+    const Vector3 xyz = MatrixApply(kSRGBToRelativeD50, {linear[in[0]], linear[in[1]], linear[in[2]]});
     const double fx = LabCompand(xyz[0]), fy = LabCompand(xyz[1]), fz = LabCompand(xyz[2]);
     const double lightness = 116.0 * fy - 16.0, a = 500.0 * (fx - fy), bOpponent = 200.0 * (fy - fz);
     out[0] = LabWord(lightness * 65535.0 / 100.0);

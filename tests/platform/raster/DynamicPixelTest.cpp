@@ -127,7 +127,8 @@ TEST(DynamicPixelTest, LabReturnsThroughTheFixedLabToRGBConversion)
         const auto words = As<BitmapLab16>(colour);
         float rgba[4] = {};
         ICCManager::GetInstance()->DoLABA16ToRGBAFTransform(words.channel, rgba, 1);
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(rgba[c] * 255.0f, colour[c], kSameByte) << int(colour[0]) << " channel " << c;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(rgba[c] * 255.0f, colour[c], kSameByte) << int(colour[0]) << " channel " << c;
     }
 }
 
