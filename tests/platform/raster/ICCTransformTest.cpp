@@ -13,13 +13,13 @@
 #include "platform/raster/FormatCode.h"
 #include "platform/raster/ICCManager.h"
 #include "platform/raster/testing/ICCManagerTesting.h"
-#include "tests/platform/raster/PNGDecode.h"
 #include "tests/platform/raster/SyntheticProfiles.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace Raster {
 namespace {
 
-using Raster::testing::TemporaryFolder;
+using TestSupport::TemporaryFolder;
 
 TEST(ICCTransformTest, PixelTypesAreTheEngineLayoutsOfTheSevenFormats)
 {

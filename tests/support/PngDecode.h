@@ -1,15 +1,14 @@
-// Test helper: decodes a PNG file with libpng and exposes its header and 8-bit samples.
+// Test helper: the one PNG decoder of the tests, giving the samples as stored or as 8-bit RGBA.
 #pragma once
 
 #include <png.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace Raster::testing {
+namespace TestPng {
 
 struct DecodedPNG {
     bool ok = false;
@@ -24,7 +23,8 @@ struct DecodedPNG {
     std::vector<int> Pixel(int x, int y) const { return std::vector<int>(At(x, y), At(x, y) + channels); }
 };
 
-// Reads the whole file, checking every chunk's CRC and the image data's end.
+// The samples as the file stores them, with its header. Reads the whole file,
+// checking every chunk's CRC and the image data's end.
 inline DecodedPNG DecodePNG(const std::string& path)
 {
     DecodedPNG result;
@@ -64,24 +64,48 @@ inline DecodedPNG DecodePNG(const std::string& path)
     return result;
 }
 
-// A file name in a fresh per-test folder under the temporary folder.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmira-png-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string File(const std::string& name) const { return (std::filesystem::path(m_path) / name).string(); }
-    const std::string& Path() const { return m_path; }
+namespace detail {
 
-private:
-    std::string m_path;
-};
+// Finishes a begun simplified read as 8-bit RGBA; not ok (and no samples) when it fails.
+inline DecodedPNG FinishAsRGBA(png_image& image, bool begun)
+{
+    DecodedPNG result;
+    if (!begun) {
+        result.error = image.message;
+        return result;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> samples(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, samples.data(), 0, nullptr)) {
+        result.error = image.message;
+        return result;
+    }
+    result.ok = true;
+    result.width = int(image.width);
+    result.height = int(image.height);
+    result.colourType = PNG_COLOR_TYPE_RGBA;
+    result.bitDepth = 8;
+    result.channels = 4;
+    result.samples = std::move(samples);
+    return result;
+}
 
-}  // namespace Raster::testing
+}  // namespace detail
+
+// The file's pixels as 8-bit RGBA, whatever it stores.
+inline DecodedPNG DecodePNGToRGBA(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    return detail::FinishAsRGBA(image, png_image_begin_read_from_file(&image, path.c_str()) != 0);
+}
+
+// The same for PNG bytes in memory.
+inline DecodedPNG DecodePNGToRGBA(const std::vector<std::uint8_t>& bytes)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    return detail::FinishAsRGBA(image, png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) != 0);
+}
+
+}  // namespace TestPng
