@@ -23,26 +23,18 @@ struct DecodedPNG {
     std::vector<int> Pixel(int x, int y) const { return std::vector<int>(At(x, y), At(x, y) + channels); }
 };
 
-// The samples as the file stores them, with its header. Reads the whole file,
-// checking every chunk's CRC and the image data's end.
-inline DecodedPNG DecodePNG(const std::string& path)
+namespace detail {
+
+// Reads the open file into `result`; false on a libpng error. Nothing that
+// changes after setjmp is a local of this frame, so longjmp clobbers nothing.
+inline bool ReadStored(std::FILE* file, DecodedPNG& result, std::vector<png_bytep>& rows)
 {
-    DecodedPNG result;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        result.error = "cannot open";
-        return result;
-    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_infop end = png_create_info_struct(png);
-    std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
-        result = DecodedPNG{};
-        result.error = "libpng error";
         png_destroy_read_struct(&png, &info, &end);
-        std::fclose(file);
-        return result;
+        return false;
     }
     png_init_io(png, file);
     png_read_info(png, info);
@@ -59,8 +51,28 @@ inline DecodedPNG DecodePNG(const std::string& path)
     png_read_image(png, rows.data());
     png_read_end(png, end);
     png_destroy_read_struct(&png, &info, &end);
+    return true;
+}
+
+}  // namespace detail
+
+// The samples as the file stores them, with its header. Reads the whole file,
+// checking every chunk's CRC and the image data's end.
+inline DecodedPNG DecodePNG(const std::string& path)
+{
+    DecodedPNG result;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        result.error = "cannot open";
+        return result;
+    }
+    std::vector<png_bytep> rows;
+    result.ok = detail::ReadStored(file, result, rows);
     std::fclose(file);
-    result.ok = true;
+    if (!result.ok) {
+        result = DecodedPNG{};
+        result.error = "libpng error";
+    }
     return result;
 }
 
