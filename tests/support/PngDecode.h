@@ -54,30 +54,6 @@ inline bool ReadStored(std::FILE* file, DecodedPNG& result, std::vector<png_byte
     return true;
 }
 
-}  // namespace detail
-
-// The samples as the file stores them, with its header. Reads the whole file,
-// checking every chunk's CRC and the image data's end.
-inline DecodedPNG DecodePNG(const std::string& path)
-{
-    DecodedPNG result;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        result.error = "cannot open";
-        return result;
-    }
-    std::vector<png_bytep> rows;
-    result.ok = detail::ReadStored(file, result, rows);
-    std::fclose(file);
-    if (!result.ok) {
-        result = DecodedPNG{};
-        result.error = "libpng error";
-    }
-    return result;
-}
-
-namespace detail {
-
 // Finishes a begun simplified read as 8-bit RGBA; not ok (and no samples) when it fails.
 inline DecodedPNG FinishAsRGBA(png_image& image, bool begun)
 {
@@ -103,6 +79,26 @@ inline DecodedPNG FinishAsRGBA(png_image& image, bool begun)
 }
 
 }  // namespace detail
+
+// The samples as the file stores them, with its header. Reads the whole file,
+// checking every chunk's CRC and the image data's end.
+inline DecodedPNG DecodePNG(const std::string& path)
+{
+    DecodedPNG result;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        result.error = "cannot open";
+        return result;
+    }
+    std::vector<png_bytep> rows;
+    result.ok = detail::ReadStored(file, result, rows);
+    std::fclose(file);
+    if (!result.ok) {
+        result = DecodedPNG{};
+        result.error = "libpng error";
+    }
+    return result;
+}
 
 // The file's pixels as 8-bit RGBA, whatever it stores.
 inline DecodedPNG DecodePNGToRGBA(const std::string& path)
