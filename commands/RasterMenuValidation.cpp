@@ -4,8 +4,8 @@
 
 #include <unordered_map>
 
+#include "appshell/Localisation.h"
 #include "commands/HostLookups.h"
-#include "personas/Localisation.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/engine/DocumentCommand.h"
 #include "platform/engine/DocumentController.h"

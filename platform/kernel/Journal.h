@@ -47,6 +47,8 @@ public:
     static std::string Number(int value) { return Number(std::int64_t(value)); }
     static std::string Number(unsigned value) { return Number(std::uint64_t(value)); }
     static std::string Number(double value);
+    // Any signed integer or unscoped enumeration, in decimal.
+    static std::string Integer(std::int64_t value) { return Number(value); }
     static std::string Bool(bool value) { return value ? "true" : "false"; }
     // A counted object as "kind#id", or "empty".
     static std::string Handle(std::string_view kind, const void* object);

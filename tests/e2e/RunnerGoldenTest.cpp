@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "tests/e2e/fakechild/Escapes.h"
+#include "tests/support/PngDecode.h"
 
 extern char** environ;
 
@@ -289,13 +289,10 @@ private:
     std::string DescribeImage(const std::string& path) const
     {
         std::string text = "--- image " + path;
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
         if (!fs::exists(m_root / path)) return text + ": missing\n\n";
-        if (!png_image_begin_read_from_file(&image, (m_root / path).c_str())) return text + ": unreadable\n\n";
-        image.format = PNG_FORMAT_RGBA;
-        std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return text + ": unreadable\n\n";
+        const TestPng::DecodedPNG image = TestPng::DecodePNGToRGBA((m_root / path).string());
+        if (!image.ok) return text + ": unreadable\n\n";
+        const std::vector<std::uint8_t>& pixels = image.samples;
         text += ": " + std::to_string(image.width) + "x" + std::to_string(image.height) + "\n";
         std::vector<std::pair<std::string, std::vector<std::string>>> colours;
         for (std::size_t i = 0; i < pixels.size() / 4; ++i) {

@@ -19,6 +19,7 @@
 using Kernel::String;
 using namespace RegressionRunner;
 namespace fs = std::filesystem;
+using TestSupport::TemporaryFolder;
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "regression/TestScope.h"
 #include "regression/UnitChild.h"
 #include "regression/testing/RegressionTesting.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 using Kernel::String;
@@ -46,25 +47,7 @@ void WriteAll(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A private folder removed afterwards.
-class Folder {
-public:
-    Folder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmira-unit-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        m_path = fs::canonical(pattern);
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using Folder = TestSupport::TemporaryFolder;
 
 struct ChildResult {
     int status = -1;

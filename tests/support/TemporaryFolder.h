@@ -6,15 +6,18 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+
+namespace TestSupport {
 
 class TemporaryFolder {
 public:
-    // `prefix`: the start of its name under /tmp.
-    explicit TemporaryFolder(const std::string& prefix)
+    // `prefix`: the start of its name in the temporary folder.
+    explicit TemporaryFolder(const std::string& prefix = "velmira-test")
     {
-        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        m_path = pattern;
+        m_path = std::filesystem::canonical(pattern);  // tests compare paths the system resolves
     }
     ~TemporaryFolder()
     {
@@ -25,7 +28,10 @@ public:
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
     const std::filesystem::path& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
 
 private:
     std::filesystem::path m_path;
 };
+
+}  // namespace TestSupport
