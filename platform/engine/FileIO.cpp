@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/kernel/AtomicFile.h"
+
 namespace Engine {
 
 namespace {
@@ -57,34 +59,13 @@ bool ReadWholeFile(const Kernel::String& path, std::vector<std::uint8_t>& bytes,
 
 bool WriteFileAtomically(const Kernel::String& path, std::span<const std::uint8_t> bytes, Kernel::String& error)
 {
-    std::string temporary = path.str() + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return Fail(error, "cannot create a temporary file");
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            Fail(error, "cannot write");
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        done += std::size_t(wrote);
-    }
-    // mkostemp makes the file 0600; a saved file gets the usual mode.
-    const bool modeSet = ::fchmod(fd, 0644) == 0;
-    if (::close(fd) != 0 || !modeSet) {
-        Fail(error, "cannot finish the temporary file");
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        Fail(error, "cannot rename the temporary file into place");
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Baselines, metadata and documents must survive a power loss: flushed to
+    // disk before and after the rename.
+    Kernel::AtomicFile file(path.str());
+    if (file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit(Kernel::AtomicFile::Durability::kSync))
+        return true;
+    error = Kernel::String(file.Error());
+    return false;
 }
 
 }  // namespace Engine

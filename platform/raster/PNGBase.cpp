@@ -2,17 +2,15 @@
 #include "platform/raster/PNGBase.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <string>
 
+#include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/Trace.h"
 
 namespace Raster {
@@ -36,13 +34,14 @@ void TraceQuietly(std::initializer_list<std::string_view> parts) noexcept
 }  // namespace
 
 struct PNGBase::State {
-    std::FILE* file = nullptr;
+    explicit State(const std::string& path) : file(path), path(path) {}
+
+    Kernel::AtomicFile file;  // appears under its name only once finished
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::vector<std::uint8_t> zeroRow;
     char message[kMessageBytes] = {};
     std::string_view path;
-    bool regularFile = false;  // only a regular file is removed after a failure
 
     // libpng's error handler: keep the text and jump back to the guarded call.
     // Nothing here may throw or allocate through libpng's frames.
@@ -57,6 +56,12 @@ struct PNGBase::State {
         auto* state = static_cast<State*>(png_get_error_ptr(png));
         TraceQuietly({"PNG file ", state->path, ": libpng warning: ", text ? text : ""});
     }
+    static void OnWrite(png_structp png, png_bytep bytes, png_size_t size)
+    {
+        auto* state = static_cast<State*>(png_get_io_ptr(png));
+        if (!state->file.Write(bytes, size)) png_error(png, state->file.Error().c_str());
+    }
+    static void OnFlush(png_structp) {}  // the file is flushed once, when committed
 
     // Runs `call` with libpng's error jump landing here: false when libpng
     // failed. `call` must hold no object with a destructor, since a failure
@@ -86,7 +91,7 @@ PNGBase::PNGBase(std::string_view path, std::int32_t width, std::int32_t height,
                       std::to_string(height), " has no pixels"});
         return;
     }
-    m_state = std::make_unique<State>();
+    m_state = std::make_unique<State>(m_path);
     State& state = *m_state;
     state.path = m_path;
     const int channels = options.GetAlpha() ? 4 : 3;
@@ -99,16 +104,11 @@ PNGBase::PNGBase(std::string_view path, std::int32_t width, std::int32_t height,
         return;
     }
 
-    state.file = std::fopen(m_path.c_str(), "wbe");
-    if (!state.file) {
-        const int error = errno;
+    if (!state.file.Open()) {
         m_failed = true;
-        TraceQuietly({"PNG file ", m_path, ": cannot be created: ", std::strerror(error)});
+        TraceQuietly({"PNG file ", m_path, ": cannot be created: ", state.file.Reason()});
         return;
     }
-    struct stat status;
-    state.regularFile = fstat(fileno(state.file), &status) == 0 && S_ISREG(status.st_mode);
-    std::setvbuf(state.file, nullptr, _IOFBF, 1 << 18);
     state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, &State::OnError, &State::OnWarning);
     if (state.png) state.info = png_create_info_struct(state.png);
     if (!state.png || !state.info) {
@@ -116,7 +116,7 @@ PNGBase::PNGBase(std::string_view path, std::int32_t width, std::int32_t height,
         return;
     }
     const bool ok = state.Guarded([&] {
-        png_init_io(state.png, state.file);
+        png_set_write_fn(state.png, &state, &State::OnWrite, &State::OnFlush);
         png_set_user_limits(state.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
         png_set_IHDR(state.png, state.info, png_uint_32(width), png_uint_32(height), 8,
                      options.GetAlpha() ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -156,28 +156,19 @@ void PNGBase::Finish()
         return;
     }
     state.Close();
-    errno = 0;
-    const bool flushed = std::fflush(state.file) == 0 && !std::ferror(state.file);
-    const int flushError = errno;
-    const bool closed = std::fclose(state.file) == 0;
-    const int closeError = errno;
-    state.file = nullptr;
-    if (!flushed || !closed)
-        Fail(std::string("cannot be written: ") + std::strerror(!flushed ? flushError : closeError));
+    // Made again by every run, so a rename without a flush to disk is enough.
+    if (!state.file.Commit(Kernel::AtomicFile::Durability::kRenameOnly)) Fail(state.file.Error());
 }
 
-// Stops all further output, traces why and removes the incomplete file.
+// Stops all further output, traces why and removes the incomplete file; the
+// final path keeps what it held before.
 void PNGBase::Fail(std::string_view what)
 {
     m_failed = true;
     TraceQuietly({"PNG file ", m_path, ": not written: ", what});
     if (!m_state) return;
     m_state->Close();
-    if (m_state->file) {
-        std::fclose(m_state->file);
-        m_state->file = nullptr;
-    }
-    if (m_state->regularFile) std::remove(m_path.c_str());
+    m_state->file.Abandon();
 }
 
 PNGBase::BasePixelAccessor::BasePixelAccessor(PNGBase& png, int colourType, int channels, int bitDepth, bool)

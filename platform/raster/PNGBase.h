@@ -30,11 +30,14 @@ private:
 // Writes one non-interlaced 8-bit PNG file of a fixed size. The header goes out
 // when the object is made (colour type 6 when the options ask for alpha, else
 // 2); rows go out in order through BasePixelAccessor; the destructor fills every
-// row never handed over with zeros and closes the file, so even a cancelled or
-// partial write leaves a valid image. Failures (the file cannot be made, a
-// zero or too large size, libpng errors, a full disk) are traced once; the
-// object then ignores everything and the half-written file is removed. Used by
-// one thread at a time.
+// row never handed over with zeros and finishes the file, so even a cancelled or
+// partial write leaves a valid image. The file is written under a temporary
+// name and renamed into place when finished (Kernel::AtomicFile): a link at the
+// path is replaced, never followed, and anything but a regular file there is
+// refused. Failures (the file cannot be made, a zero or too large size, libpng
+// errors, a full disk) are traced once; the object then ignores everything, the
+// temporary is removed and the path keeps what it held. Used by one thread at a
+// time.
 class PNGBase {
 public:
     PNGBase(std::string_view path, std::int32_t width, std::int32_t height, const ExportOptions& options);

@@ -131,6 +131,8 @@ public:
                 }
             } else if (directive == "image") {
                 transcript += DescribeImage(Unescape(Expand(rest)));
+            } else if (directive == "retime") {
+                PinRenderTimes(m_root / Unescape(Expand(rest)));
             } else if (directive == "drop") {
                 m_dropped.push_back(Unescape(rest));
             } else if (directive == "stdin") {
@@ -154,6 +156,26 @@ private:
     }
 
     fs::path Program() const { return m_root / "Velmira.app/Contents/MacOS/Velmira"; }
+
+    // Sets every recorded render time of a metadata file to 1 ms, so that a
+    // render slowed by a busy machine while the baseline was made is never
+    // reported "Faster" later (and a later one is "Slower" only past 50 ms).
+    static void PinRenderTimes(const fs::path& metadata)
+    {
+        if (!fs::is_regular_file(metadata)) {
+            ADD_FAILURE() << "retime: no metadata file " << metadata;
+            return;
+        }
+        std::istringstream in(ReadAll(metadata));
+        std::string pinned, line;
+        while (std::getline(in, line)) {
+            const std::size_t tab = line.find('\t');
+            if (tab != std::string::npos && line.substr(0, tab).rfind("render performance", 0) == 0)
+                line = line.substr(0, tab) + "\t1";
+            pinned += line + "\n";
+        }
+        WriteAll(metadata, pinned);
+    }
 
     void Install(const std::string& which)
     {

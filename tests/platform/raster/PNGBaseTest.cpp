@@ -1,10 +1,15 @@
 // Tests of the PNG file writer: headers, rows, skipped rows, and every failure path.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "platform/kernel/testing/FileFaults.h"
 #include "platform/kernel/testing/TraceCapture.h"
 #include "platform/raster/PNGBase.h"
 #include "tests/platform/raster/PNGDecode.h"
@@ -129,19 +134,27 @@ TEST(PNGBaseTest, RowsAlreadyInTheFileOrPastTheEndAreDropped)
 TEST(PNGBaseTest, AnUnwritablePathIsTracedAndCreatesNothing)
 {
     TemporaryFolder folder;
-    const std::string path = folder.File("missing-folder/out.png");
-    Kernel::testing::TraceCapture trace;
-    {
-        PNGRGBA8 png(path, 4, 4, ExportOptions());
-        EXPECT_FALSE(png.IsGood());
-        PNGBase::BasePixelAccessor rows(png, 6, 4, 8, false);
-        FillRow(rows, 1, 16);
-        rows.WriteRow();
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    // A device at the path is refused rather than written into or replaced.
+    for (const Case& c : {Case{folder.File("missing-folder/out.png"), "No such file or directory"},
+                          Case{"/dev/full", "not a regular file"}}) {
+        Kernel::testing::TraceCapture trace;
+        {
+            PNGRGBA8 png(c.path, 4, 4, ExportOptions());
+            EXPECT_FALSE(png.IsGood());
+            PNGBase::BasePixelAccessor rows(png, 6, 4, 8, false);
+            FillRow(rows, 1, 16);
+            rows.WriteRow();
+        }
+        EXPECT_EQ(std::filesystem::exists(c.path), c.path == "/dev/full");
+        EXPECT_NE(trace.Text().find("PNG file " + c.path + ": cannot be created: " + c.reason + "\r\n"),
+                  std::string::npos)
+            << trace.Text();
     }
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_NE(trace.Text().find("PNG file " + path + ": cannot be created: No such file or directory\r\n"),
-              std::string::npos)
-        << trace.Text();
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST(PNGBaseTest, ASizeWithoutPixelsIsTracedAndCreatesNothing)
@@ -160,24 +173,31 @@ TEST(PNGBaseTest, ASizeWithoutPixelsIsTracedAndCreatesNothing)
     }
 }
 
-TEST(PNGBaseTest, ALibpngWriteErrorIsCaughtAndTraced)
+TEST(PNGBaseTest, AWriteErrorInsideLibpngIsCaughtTracedAndKeepsTheOldFile)
 {
-    // /dev/full takes the header into the stdio buffer, then fails once the
-    // buffer is flushed from inside libpng; the device is not removed.
+    // The header fits the file's buffer; incompressible rows overflow it and
+    // the disk "fills up" from inside libpng's write callback.
+    TemporaryFolder folder;
+    const std::string path = folder.File("full.png");
+    { std::ofstream(path) << "old"; }
     Kernel::testing::TraceCapture trace;
     {
-        PNGRGBA8 png("/dev/full", 512, 512, ExportOptions());
+        Kernel::testing::AtomicFileWriteFault full(ENOSPC, 4096);
+        PNGRGBA8 png(path, 512, 512, ExportOptions());
         PNGBase::BasePixelAccessor rows(png, 6, 4, 8, false);
-        std::mt19937 noise(7);  // incompressible rows overflow the stdio buffer
+        std::mt19937 noise(7);
         for (int y = 0; y < 512; ++y) {
             if (y > 0) rows.WriteRow();
             for (int i = 0; i < 512 * 4; ++i) rows.RowBytes()[i] = std::uint8_t(noise());
         }
         EXPECT_FALSE(png.IsGood());
     }
-    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
-    EXPECT_NE(trace.Text().find("PNG file /dev/full: not written: Write Error\r\n"), std::string::npos)
+    EXPECT_NE(trace.Text().find("PNG file " + path + ": not written: cannot write: No space left on device\r\n"),
+              std::string::npos)
         << trace.Text();
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 TEST(PNGBaseTest, AnAccessorOfAnotherLayoutOnlyDropsItsRows)

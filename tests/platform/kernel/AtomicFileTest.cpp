@@ -1,0 +1,180 @@
+// Whole files through a temporary name: readers never see a part, links are
+// never followed, a failed write leaves the old file.
+#include "platform/kernel/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/kernel/testing/FileFaults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kernel::AtomicFile;
+using Durability = Kernel::AtomicFile::Durability;
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "atomic-file-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string File(const std::string& name) const { return (m_folder / name).string(); }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    // Names in the folder, so that a leftover temporary shows.
+    std::size_t Entries() const { return std::size_t(std::distance(fs::directory_iterator(m_folder), {})); }
+
+    fs::path m_folder;
+};
+
+TEST_F(AtomicFileTest, TheFinalNameShowsTheOldFileUntilTheWholeNewOneIsCommitted)
+{
+    const std::string path = File("out.bin");
+    Put(path, "old");
+    // Small writes that fill the buffer, then one larger than it.
+    std::string expected;
+    for (int i = 0; expected.size() < AtomicFile::kBufferBytes + 100; ++i) expected += std::to_string(i) + ',';
+    expected += std::string(AtomicFile::kBufferBytes * 2 + 7, 'x');
+    for (Durability durability : {Durability::kRenameOnly, Durability::kSync}) {
+        AtomicFile file(path);
+        ASSERT_TRUE(file.Open()) << file.Error();
+        std::size_t at = 0;
+        for (std::size_t step = 1; at < expected.size(); step = step * 3 + 1) {
+            const std::size_t size = std::min(step, expected.size() - at);
+            ASSERT_TRUE(file.Write(expected.data() + at, size));
+            at += size;
+        }
+        EXPECT_EQ(Read(path), durability == Durability::kRenameOnly ? "old" : expected);
+        EXPECT_EQ(Entries(), 2u);  // the old file and the temporary beside it
+        ASSERT_TRUE(file.Commit(durability)) << file.Error();
+        EXPECT_EQ(Read(path), expected);
+        EXPECT_EQ(Entries(), 1u);
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(status.st_mode & 0777, 0644u & ~mask);
+}
+
+TEST_F(AtomicFileTest, AnUncommittedFileLeavesNothingBehind)
+{
+    const std::string path = File("out.bin");
+    Put(path, "old");
+    {
+        AtomicFile file(path);
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write("new"));
+    }
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(AtomicFileTest, ALinkAtTheFinalNameIsReplacedAndItsTargetUntouched)
+{
+    const std::string outside = File("outside.txt");
+    Put(outside, "keep");
+    const std::string dangling = File("nowhere.txt");
+    for (const std::string& target : {outside, dangling}) {
+        const std::string path = File("link.png");
+        fs::remove(path);
+        fs::create_symlink(target, path);
+        AtomicFile file(path);
+        ASSERT_TRUE(file.Open()) << file.Error();
+        ASSERT_TRUE(file.Write("image"));
+        ASSERT_TRUE(file.Commit(Durability::kRenameOnly)) << file.Error();
+        EXPECT_FALSE(fs::is_symlink(path));
+        EXPECT_EQ(Read(path), "image");
+    }
+    EXPECT_EQ(Read(outside), "keep");
+    EXPECT_FALSE(fs::exists(dangling));
+}
+
+TEST_F(AtomicFileTest, WhatCannotBeReplacedOrCreatedIsRefusedWithItsReason)
+{
+    const std::string fifo = File("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = File("folder.png");
+    fs::create_directory(folder);
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {fifo, "cannot replace it: not a regular file"},
+        {folder, "cannot replace it: not a regular file"},
+        {"/dev/null", "cannot replace it: not a regular file"},
+        {File("missing/out.png"), "cannot create a temporary file: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        AtomicFile file(c.path);
+        EXPECT_FALSE(file.Open()) << c.path;
+        EXPECT_TRUE(file.Failed());
+        EXPECT_EQ(file.Error(), c.error) << c.path;
+        EXPECT_FALSE(file.Write("x"));
+        EXPECT_FALSE(file.Commit(Durability::kSync));
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(AtomicFileTest, AWriteErrorFailsTheCommitAndKeepsTheOldFile)
+{
+    const std::string path = File("out.bin");
+    Put(path, "old");
+    // Failing in the buffered tail (at the commit) and in a write past the buffer.
+    for (std::uint64_t budget : {std::uint64_t(10), std::uint64_t(AtomicFile::kBufferBytes + 5)}) {
+        Kernel::testing::AtomicFileWriteFault full(ENOSPC, budget);
+        AtomicFile file(path);
+        ASSERT_TRUE(file.Open());
+        bool wrote = true;
+        for (int i = 0; i < 3 && wrote; ++i) wrote = file.Write(std::string(AtomicFile::kBufferBytes - 1, 'n'));
+        EXPECT_FALSE(file.Commit(Durability::kSync));
+        EXPECT_EQ(file.Error(), "cannot write: No space left on device");
+        EXPECT_EQ(file.ErrorNumber(), ENOSPC);
+        EXPECT_EQ(Read(path), "old");
+        EXPECT_EQ(Entries(), 1u);
+    }
+    AtomicFile after(path);  // the fault ended with its scope
+    ASSERT_TRUE(after.Open());
+    ASSERT_TRUE(after.Write("new"));
+    EXPECT_TRUE(after.Commit(Durability::kRenameOnly)) << after.Error();
+}
+
+TEST_F(AtomicFileTest, TwoWritersOfOnePathLeaveOneWholeFile)
+{
+    const std::string path = File("failed.log");
+    AtomicFile first(path), second(path);
+    ASSERT_TRUE(first.Open());
+    ASSERT_TRUE(second.Open());
+    ASSERT_NE(first.TemporaryPath(), second.TemporaryPath());
+    const std::string a(5000, 'a'), b(300, 'b');
+    ASSERT_TRUE(first.Write(a.substr(0, 2000)));
+    ASSERT_TRUE(second.Write(b));
+    ASSERT_TRUE(second.Commit(Durability::kRenameOnly));
+    EXPECT_EQ(Read(path), b);
+    ASSERT_TRUE(first.Write(a.substr(2000)));
+    ASSERT_TRUE(first.Commit(Durability::kRenameOnly));
+    EXPECT_EQ(Read(path), a);
+    EXPECT_EQ(Entries(), 1u);
+}
+
+}  // namespace
