@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::size_t kWindow = 32768;
 constexpr std::size_t kBatch = 4;  // bands deflated at once: memory stays a few MiB per file
-std::atomic<std::size_t> g_bandBytes{std::size_t(512) << 10};
+std::atomic<std::size_t> g_bandBytes{std::size_t(256) << 10};
 
 void PutBigEndian(std::uint8_t* out, std::uint32_t value)
 {
@@ -60,7 +60,8 @@ struct PNGBands::Band {
         if (failed) return;
         if (!dictionary.empty())
             failed = deflateSetDictionary(&stream, dictionary.data(), uInt(dictionary.size())) != Z_OK;
-        packed.resize(deflateBound(&stream, uLong(raw.size())) + 16);
+        // Images mostly deflate to a fraction of their size: start small, grow when full.
+        packed.resize(raw.size() / 8 + 4096);
         stream.next_in = raw.data();
         stream.avail_in = uInt(raw.size());
         std::size_t done = 0;
@@ -70,9 +71,11 @@ struct PNGBands::Band {
             stream.avail_out = uInt(packed.size() - done);
             result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
             done = packed.size() - stream.avail_out;
-            if (result == Z_STREAM_END || (result == Z_OK && !last && stream.avail_out > 0)) break;
-            if (result != Z_OK && result != Z_BUF_ERROR) failed = true;
-            else packed.resize(packed.size() * 2);
+            if (result == Z_STREAM_END) break;
+            // Room left after a flush: all of it is out. The final block needs Z_STREAM_END.
+            if ((result != Z_OK && result != Z_BUF_ERROR) || (stream.avail_out > 0 && last)) failed = true;
+            if (stream.avail_out > 0) break;
+            packed.resize(packed.size() * 2);
         }
         deflateEnd(&stream);
         packed.resize(done);
@@ -89,6 +92,8 @@ PNGBands::PNGBands(std::size_t rowBytes, std::int32_t height, int level, Sink si
       m_bands(kBatch),
       m_previous(rowBytes, 0)
 {
+    if (m_rowsPerBand < INT32_MAX)
+        for (Band& band : m_bands) band.raw.reserve(std::size_t(m_rowsPerBand) * (rowBytes + 1));
 }
 
 PNGBands::~PNGBands() = default;
