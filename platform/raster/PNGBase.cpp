@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/kernel/AtomicFile.h"
-#include "platform/raster/PNGBands.h"
 #include "platform/kernel/Trace.h"
 
 namespace Raster {
@@ -38,7 +37,6 @@ struct PNGBase::State {
     explicit State(const std::string& path) : file(path), path(path) {}
 
     Kernel::AtomicFile file;  // appears under its name only once finished
-    std::unique_ptr<PNGBands> bands;  // large images: the image data in parallel bands, not through libpng
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::vector<std::uint8_t> zeroRow;
@@ -75,9 +73,6 @@ struct PNGBase::State {
         call();
         return true;
     }
-
-    // Why the bands stopped: the file's own reason when writing failed.
-    const std::string& BandsError() const { return file.Failed() ? file.Error() : bands->Error(); }
 
     void Close() noexcept
     {
@@ -130,17 +125,7 @@ PNGBase::PNGBase(std::string_view path, std::int32_t width, std::int32_t height,
         png_set_filter(state.png, PNG_FILTER_TYPE_BASE, kRowFilter);
         png_write_info(state.png, state.info);
     });
-    if (!ok) {
-        Fail(state.message);
-        return;
-    }
-    const std::size_t rowBytes = state.zeroRow.size();
-    if (PNGBands::Pays(rowBytes, height)) {
-        state.bands = std::make_unique<PNGBands>(rowBytes, height, kCompressionLevel,
-                                                 [&state](const void* bytes, std::size_t size) {
-                                                     return state.file.Write(bytes, size);
-                                                 });
-    }
+    if (!ok) Fail(state.message);
 }
 
 PNGBase::~PNGBase() { Finish(); }
@@ -149,14 +134,6 @@ void PNGBase::PutRow(std::int32_t y, const std::uint8_t* bytes)
 {
     if (!IsGood() || y < m_nextRow || y >= m_height) return;
     State& state = *m_state;
-    if (state.bands) {
-        for (; m_nextRow < y; ++m_nextRow) state.bands->PutRow(state.zeroRow.data());
-        state.bands->PutRow(bytes);
-        ++m_nextRow;
-        ++m_rowsHandedOver;
-        if (!state.bands->Error().empty()) Fail(state.BandsError());
-        return;
-    }
     const bool ok = state.Guarded([&] {
         for (; m_nextRow < y; ++m_nextRow) png_write_row(state.png, state.zeroRow.data());
         png_write_row(state.png, bytes);
@@ -170,17 +147,10 @@ void PNGBase::Finish()
 {
     if (!IsGood()) return;
     State& state = *m_state;
-    bool ok = true;
-    if (state.bands) {
-        for (; m_nextRow < m_height; ++m_nextRow) state.bands->PutRow(state.zeroRow.data());
-        ok = state.bands->Finish();
-        if (!ok) std::snprintf(state.message, kMessageBytes, "%s", state.BandsError().c_str());
-    } else {
-        ok = state.Guarded([&] {
-            for (; m_nextRow < m_height; ++m_nextRow) png_write_row(state.png, state.zeroRow.data());
-            png_write_end(state.png, nullptr);
-        });
-    }
+    const bool ok = state.Guarded([&] {
+        for (; m_nextRow < m_height; ++m_nextRow) png_write_row(state.png, state.zeroRow.data());
+        png_write_end(state.png, nullptr);
+    });
     if (!ok) {
         Fail(state.message);
         return;

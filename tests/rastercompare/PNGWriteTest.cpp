@@ -13,7 +13,6 @@
 #include "platform/raster/Formats.h"
 #include "platform/raster/ICCManager.h"
 #include "platform/raster/testing/BitmapFormats.h"
-#include "platform/raster/testing/PNGBandsTesting.h"
 #include "rastercompare/PNGChannelRules.h"
 #include "rastercompare/PNGRowsUnconverted.h"
 #include "rastercompare/PNGWrite.h"
@@ -146,26 +145,6 @@ TYPED_TEST(PNGWriteFormatTest, RowsAcrossTileColumnsAndBands)
         params.region = &region;
         ExpectRows(WriteUnconverted(folder, bitmap, &params), *bitmap, region, true);
     }
-}
-
-// The same rows when the file's image data is deflated in bands (here of 3 rows),
-// read by libpng and by a decoder of its own.
-TYPED_TEST(PNGWriteFormatTest, RowsDeflatedInBandsReadTheSame)
-{
-    using B = TypeParam;
-    TemporaryFolder folder;
-    auto bitmap = RandomBitmap<B>(300, 40, 23);
-    const std::size_t bandBytes = Raster::testing::GetPNGBandBytes();
-    Raster::testing::SetPNGBandBytes(3 * (300 * 4 + 1));
-    Kernel::RectT<int> region{0, 0, 300, 40};
-    OperationParams params;
-    params.region = &region;
-    const DecodedPNG png = WriteUnconverted(folder, bitmap, &params);
-    Raster::testing::SetPNGBandBytes(bandBytes);
-    ExpectRows(png, *bitmap, region, true);
-    const DecodedPNG own = Raster::testing::DecodePNGWithoutLibpng(folder.File("out.png"));
-    ASSERT_TRUE(own.ok) << own.error;
-    EXPECT_TRUE(own.samples == png.samples);
 }
 
 TYPED_TEST(PNGWriteFormatTest, NullParamsWriteTheWholeBitmapAndScaleOneEqualsIdentity)

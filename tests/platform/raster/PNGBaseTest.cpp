@@ -12,7 +12,6 @@
 #include "platform/kernel/testing/FileFaults.h"
 #include "platform/kernel/testing/TraceCapture.h"
 #include "platform/raster/PNGBase.h"
-#include "platform/raster/testing/PNGBandsTesting.h"
 #include "tests/platform/raster/PNGDecode.h"
 
 namespace Raster {
@@ -108,70 +107,6 @@ TEST(PNGBaseTest, RowsNeverHandedOverAreZeroInAValidFile)
     }
 }
 
-// Large images are deflated in bands in parallel; the file must read, with
-// libpng and with a decoder of its own, as the same pixels as one libpng stream.
-// Band sizes are set small, so that small images have many bands: a band
-// smaller than the 32 KiB window, rows wider than it, several batches of bands.
-struct BandCase {
-    int width, height, rowsPerBand;
-    bool alpha;
-};
-
-class PNGBandsTest : public ::testing::TestWithParam<BandCase> {
-protected:
-    void TearDown() override { testing::SetPNGBandBytes(m_bandBytes); }
-    const std::size_t m_bandBytes = testing::GetPNGBandBytes();
-};
-
-TEST_P(PNGBandsTest, DecodesToThePixelsOfOneStream)
-{
-    const auto [width, height, rowsPerBand, alpha] = GetParam();
-    const int channels = alpha ? 4 : 3;
-    const std::size_t rowBytes = std::size_t(width) * std::size_t(channels);
-    // Rows repeat with a period of 3, so that matches reach into earlier bands; row 1 stays zero.
-    auto write = [&](const std::string& path) {
-        PNGRGBA8 png(path, width, height, WithAlpha(alpha));
-        PNGBase::BasePixelAccessor rows(png, alpha ? 6 : 2, channels, 8, false);
-        std::minstd_rand noise(7);
-        for (int y = 0; y < height; ++y) {
-            if (y == 1) continue;
-            rows.row = y;
-            if (y > 0) rows.WriteRow();
-            for (std::size_t i = 0; i < rowBytes; ++i)
-                rows.RowBytes()[i] = y % 3 == 0 ? std::uint8_t(noise()) : std::uint8_t(i * 7 + std::size_t(y % 3));
-        }
-    };
-    TemporaryFolder folder;
-    const std::string single = folder.File("single.png"), banded = folder.File("banded.png");
-    testing::SetPNGBandBytes(0);
-    write(single);
-    testing::SetPNGBandBytes(std::size_t(rowsPerBand) * (rowBytes + 1));
-    write(banded);
-
-    const DecodedPNG expected = DecodePNG(single);
-    ASSERT_TRUE(expected.ok) << expected.error;
-    for (const DecodedPNG& decoded : {DecodePNG(banded), testing::DecodePNGWithoutLibpng(banded)}) {
-        ASSERT_TRUE(decoded.ok) << decoded.error;
-        EXPECT_EQ(decoded.width, width);
-        EXPECT_EQ(decoded.height, height);
-        EXPECT_EQ(decoded.colourType, expected.colourType);
-        EXPECT_TRUE(decoded.samples == expected.samples);
-    }
-    if (height > rowsPerBand) {  // the bands were used: the bytes differ from libpng's
-        std::ifstream a(single, std::ios::binary), b(banded, std::ios::binary);
-        EXPECT_NE(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
-    }
-    const DecodedPNG own = testing::DecodePNGWithoutLibpng(single);  // the second decoder agrees on libpng's file
-    ASSERT_TRUE(own.ok) << own.error;
-    EXPECT_TRUE(own.samples == expected.samples);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, PNGBandsTest,
-                         ::testing::Values(BandCase{1, 1, 1, true}, BandCase{300, 1, 4, true},
-                                           BandCase{300, 3, 4, false}, BandCase{300, 4, 4, true},
-                                           BandCase{300, 5, 4, true}, BandCase{257, 39, 2, false},
-                                           BandCase{1, 200, 3, true}, BandCase{9000, 9, 1, true}));
-
 TEST(PNGBaseTest, RowsAlreadyInTheFileOrPastTheEndAreDropped)
 {
     TemporaryFolder folder;
@@ -238,20 +173,10 @@ TEST(PNGBaseTest, ASizeWithoutPixelsIsTracedAndCreatesNothing)
     }
 }
 
-// Written in one stream by libpng, or in bands of 8 rows.
-class PNGWriteErrorTest : public ::testing::TestWithParam<int> {
-protected:
-    void TearDown() override { testing::SetPNGBandBytes(m_bandBytes); }
-    const std::size_t m_bandBytes = testing::GetPNGBandBytes();
-};
-
-INSTANTIATE_TEST_SUITE_P(OneStreamAndBands, PNGWriteErrorTest, ::testing::Values(0, 8));
-
-TEST_P(PNGWriteErrorTest, AWriteErrorInsideLibpngIsCaughtTracedAndKeepsTheOldFile)
+TEST(PNGBaseTest, AWriteErrorInsideLibpngIsCaughtTracedAndKeepsTheOldFile)
 {
     // The header fits the file's buffer; incompressible rows overflow it and
     // the disk "fills up" from inside libpng's write callback.
-    testing::SetPNGBandBytes(std::size_t(GetParam()) * (512 * 4 + 1));
     TemporaryFolder folder;
     const std::string path = folder.File("full.png");
     { std::ofstream(path) << "old"; }
