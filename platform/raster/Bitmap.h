@@ -105,9 +105,8 @@ public:
             const int y0 = std::max(top, ty * 256), y1 = std::min(bottom, ty * 256 + 256);
             for (int tx = left / kTileWidth; tx <= (right - 1) / kTileWidth; ++tx) {
                 const int x0 = std::max(left, tx * kTileWidth), x1 = std::min(right, (tx + 1) * kTileWidth);
-                const bool whole = CoversTile(tx, ty, x0, x1, y0, y1);
                 ForEachChannel([&](auto& plane, int c) {
-                    void* buffer = whole ? TileForOverwrite(plane, tx, ty) : plane.FindOrCreateTile(tx, ty)->GetMutableBuffer();
+                    void* buffer = plane.FindOrCreateTile(tx, ty)->GetMutableBuffer();
                     for (int y = y0; y < y1; ++y) {
                         Sample* row = SampleAt(buffer, x0, y);
                         std::fill(row, row + (x1 - x0), pixel[c]);
@@ -119,7 +118,7 @@ public:
 
     // Rows [top, top + count) of one band of tiles (top a multiple of 256, the
     // band whole or ending at the bottom), `pixels` holding `count` rows of the
-    // full width. Tiles are written whole, without first copying their default.
+    // full width: one tile lookup per tile instead of one per row.
     void WriteBand(int top, int count, const Pixel* pixels)
     {
         const int width = GetWidth();
@@ -130,7 +129,7 @@ public:
         for (int tx = 0; tx * kTileWidth < width; ++tx) {
             const int x0 = tx * kTileWidth, x1 = std::min(width, x0 + kTileWidth);
             ForEachChannel([&](auto& plane, int c) {
-                void* buffer = TileForOverwrite(plane, tx, ty);
+                void* buffer = plane.FindOrCreateTile(tx, ty)->GetMutableBuffer();
                 for (int y = 0; y < count; ++y) {
                     Sample* out = SampleAt(buffer, x0, y);
                     const Pixel* in = pixels + std::size_t(y) * std::size_t(width) + x0;
@@ -141,32 +140,6 @@ public:
     }
 
 private:
-    // Whether [x0, x1) x [y0, y1) is all of tile (tx, ty) that lies inside the bitmap.
-    bool CoversTile(int tx, int ty, int x0, int x1, int y0, int y1) const
-    {
-        return x0 == tx * kTileWidth && x1 == std::min(GetWidth(), (tx + 1) * kTileWidth) && y0 == ty * kTileHeight &&
-               y1 == std::min(GetHeight(), (ty + 1) * kTileHeight);
-    }
-    // The tile's buffer for a caller that writes every sample inside the bitmap:
-    // a new buffer gets the default only where it lies outside the bitmap.
-    template <class Plane>
-    void* TileForOverwrite(Plane& plane, int tx, int ty)
-    {
-        Tile* tile = plane.FindOrCreateTile(tx, ty);
-        bool made = false;
-        void* buffer = tile->GetMutableBufferForOverwrite(made);
-        if (!made) return buffer;
-        const int columns = std::min(GetWidth() - tx * kTileWidth, kTileWidth);
-        const int rows = std::min(GetHeight() - ty * kTileHeight, kTileHeight);
-        constexpr std::size_t kRowBytes = std::size_t(kTileWidth) * sizeof(Sample);
-        if (columns < kTileWidth)
-            for (int y = 0; y < rows; ++y)
-                tile->FillFromDefault(std::size_t(y) * kRowBytes + std::size_t(columns) * sizeof(Sample),
-                                      std::size_t(kTileWidth - columns) * sizeof(Sample));
-        tile->FillFromDefault(std::size_t(rows) * kRowBytes, Tile::kBytes);
-        return buffer;
-    }
-
     template <class Sequence>
     struct PlaneTuple;
     template <std::size_t... I>

@@ -48,42 +48,20 @@ void Tile::DecrementRefCountConst() const noexcept
 
 void* Tile::GetMutableBuffer()
 {
-    bool made = false;
-    return MakeBuffer(true, made);
-}
-
-void* Tile::GetMutableBufferForOverwrite(bool& made) { return MakeBuffer(false, made); }
-
-void* Tile::MakeBuffer(bool fill, bool& made)
-{
-    made = false;
     if (std::byte* buffer = m_buffer.load(std::memory_order_acquire)) return buffer;
     std::byte* fresh = AllocateBuffer();
     // Filled before it is published: another thread may write to it at once.
-    if (fill) CopyDefault(fresh, 0, kBytes);
+    if (m_defaultContents)
+        std::memcpy(fresh, m_defaultContents, kBytes);
+    else
+        std::memset(fresh, 0, kBytes);
     std::byte* expected = nullptr;
     if (!m_buffer.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) {
         FreeBuffer(fresh);  // another thread made it first
         return expected;
     }
     MemoryManager::Instance()->AddPlanar(kBytes);
-    made = true;
     return fresh;
-}
-
-void Tile::CopyDefault(std::byte* buffer, std::size_t offset, std::size_t size) const
-{
-    if (m_defaultContents)
-        std::memcpy(buffer + offset, m_defaultContents + offset, size);
-    else
-        std::memset(buffer + offset, 0, size);
-}
-
-void Tile::FillFromDefault(std::size_t offset, std::size_t size)
-{
-    std::byte* buffer = m_buffer.load(std::memory_order_acquire);
-    if (!buffer || offset >= kBytes) return;
-    CopyDefault(buffer, offset, std::min(size, kBytes - offset));
 }
 
 const void* Tile::GetConstBuffer() const

@@ -29,12 +29,6 @@ public:
     // The tile's own buffer, made and filled from the default contents on first
     // use; safe when several threads ask at once. The address never changes.
     void* GetMutableBuffer();
-    // The same without filling a buffer this call makes (`made` is then true):
-    // for a caller that writes all its bytes, using FillFromDefault for any it
-    // does not draw itself, before any other thread uses the tile.
-    void* GetMutableBufferForOverwrite(bool& made);
-    // Copies bytes [offset, offset + size) of the default contents into the own buffer.
-    void FillFromDefault(std::size_t offset, std::size_t size);
     // The own buffer when there is one, else the default contents.
     const void* GetConstBuffer() const;
     bool HasOwnBuffer() const { return m_buffer.load(std::memory_order_acquire) != nullptr; }
@@ -46,9 +40,6 @@ public:
     static const void* ZeroBuffer();
 
 private:
-    void* MakeBuffer(bool fill, bool& made);
-    void CopyDefault(std::byte* buffer, std::size_t offset, std::size_t size) const;
-
     std::atomic<std::byte*> m_buffer{nullptr};
     const std::byte* m_defaultContents = nullptr;
     bool m_ownsBuffer = true;

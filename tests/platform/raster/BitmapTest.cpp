@@ -102,9 +102,9 @@ std::vector<std::uint8_t> TileBytes(const B& bitmap)
     return bytes;
 }
 
-// Tiles written whole (a fill covering them, a band of rows) skip copying the
-// default first; they must end up byte for byte as if written row by row, the
-// default kept outside the bitmap (comparisons may read whole tile buffers).
+// Bands of rows (and fills covering whole tiles) end up byte for byte as if
+// written row by row, the default kept outside the bitmap (comparisons may read
+// whole tile buffers).
 TYPED_TEST(BitmapFormatTest, WholeTileWritesMatchRowWritesByteForByte)
 {
     using B = TypeParam;

@@ -107,27 +107,6 @@ TEST(TileTest, ReleasedBuffersAreReusedAndStartFromTheNewDefault)
     EXPECT_EQ(std::memcmp(bytes, expected.data(), expected.size()), 0);
 }
 
-TEST(TileTest, BufferForOverwriteIsMadeOnceAndFillsOnlyWhatIsAsked)
-{
-    const Raster::Tile* fill = Raster::Tile::SharedDefault(1, 0x11);
-    Raster::Tile tile;
-    tile.SetDefaultContents(fill);
-    bool made = false;
-    auto* bytes = static_cast<unsigned char*>(tile.GetMutableBufferForOverwrite(made));
-    EXPECT_TRUE(made);
-    std::memset(bytes, 0x22, Raster::Tile::kBytes);
-    tile.FillFromDefault(100, 3);
-    tile.FillFromDefault(Raster::Tile::kBytes - 1, 50);  // clipped to the buffer
-    EXPECT_EQ(tile.GetMutableBufferForOverwrite(made), bytes);
-    EXPECT_FALSE(made);
-    EXPECT_EQ(bytes[99], 0x22);
-    EXPECT_EQ(bytes[100], 0x11);
-    EXPECT_EQ(bytes[102], 0x11);
-    EXPECT_EQ(bytes[103], 0x22);
-    EXPECT_EQ(bytes[Raster::Tile::kBytes - 2], 0x22);
-    EXPECT_EQ(bytes[Raster::Tile::kBytes - 1], 0x11);
-}
-
 TEST(MemoryManagerTest, PeakFollowsUsageAndResetsToIt)
 {
     Raster::MemoryManager& memory = Memory();
