@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -25,6 +26,10 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // A small unit touches only the first block: small pages keep its first use cheap.
 constexpr std::size_t kFirstBlock = kHugePage;
 constexpr std::size_t kBlock = std::size_t(32) << 20;
+// Buffers lie 3 cache lines more than a buffer apart, so that the same sample of
+// neighbouring tiles (the channels of a pixel, two bitmaps compared) falls on
+// different cache sets: at exact 64 KiB strides they all compete for one set.
+constexpr std::size_t kStride = Tile::kBytes + 3 * 64;
 
 // `size` bytes aligned to a huge page, or null.
 std::byte* MapBlock(std::size_t size)
@@ -51,7 +56,7 @@ void TilePool::AddBlock()
 {
     const std::size_t size = m_reserved == 0 ? kFirstBlock : kBlock;
     // Room for every buffer of the block on the free list, so that Release never allocates.
-    m_free.reserve(m_carved + size / Tile::kBytes);
+    m_free.reserve(m_carved + size / kStride + 1);
     std::byte* block = MapBlock(size);
     if (!block) throw std::bad_alloc();
     if (size >= kBlock) ::madvise(block, size, MADV_HUGEPAGE);
@@ -70,9 +75,9 @@ std::byte* TilePool::Allocate()
             buffer = m_free.back();
             m_free.pop_back();
         } else {
-            if (m_next == m_end) AddBlock();
+            if (std::size_t(m_end - m_next) < Tile::kBytes) AddBlock();
             buffer = m_next;
-            m_next += Tile::kBytes;
+            m_next += std::min(kStride, std::size_t(m_end - m_next));
             ++m_carved;
         }
     }
