@@ -162,10 +162,12 @@ struct Column {
     }
 };
 
+// `bitmapMiB` 0: no ratio to the bitmap (small units, where the process itself dominates).
 void PrintColumn(const Column& column, double bitmapMiB)
 {
-    std::printf("%-44s %9.1f ms   peak %7.1f MiB (%.2f x one bitmap)\n", column.name, Median(column.ms),
-                Median(column.peak), Median(column.peak) / bitmapMiB);
+    std::printf("%-44s %9.1f ms   peak %7.1f MiB", column.name, Median(column.ms), Median(column.peak));
+    if (bitmapMiB > 0) std::printf(" (%.2f x one bitmap)", Median(column.peak) / bitmapMiB);
+    std::printf("\n");
 }
 
 int Table(const Options& options, const fs::path& folder, const fs::path& odiff)
@@ -220,8 +222,8 @@ int Table(const Options& options, const fs::path& folder, const fs::path& odiff)
     PrintColumn(fail, bitmapMiB);
     PrintColumn(pass, bitmapMiB);
     if (!odiff.empty()) PrintColumn(differ, bitmapMiB);
-    PrintColumn(perUnit, 0.125);
-    PrintColumn(child, 0.125);
+    PrintColumn(perUnit, 0);
+    PrintColumn(child, 0);
     std::printf("%-44s %9.3f ms\n", binTrue.name, Median(binTrue.ms));
     if (!odiff.empty())
         std::printf("failing / odiff: %.2f (median of per-run ratios), passing / odiff: %.2f\n", Median(ratios),
