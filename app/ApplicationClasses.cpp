@@ -1,9 +1,9 @@
 // The classes the graphical application makes by name, and the libraries' variables set before main runs.
 #include "app/VelmiraApp.h"
+#include "appshell/LibraryDefinitionsAtStart.h"
 #include "commands/MenuBarExportController.h"
 #include "commands/PersonaShortcutTables.h"
 #include "personas/DocumentThumbnailView.h"
-#include "personas/LibraryDefinitionsAtStart.h"
 #include "personas/PersonaSwitching.h"
 #include "personas/StudioLayouts.h"
 #include "personas/Workspaces.h"

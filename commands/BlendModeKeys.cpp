@@ -2,17 +2,18 @@
 #include <cstdint>
 #include <optional>
 
+#include "appshell/Localisation.h"
 #include "commands/KeyboardAcceleratorPopulator.h"
-#include "personas/Localisation.h"
 #include "platform/appframework/Texts.h"
 #include "platform/appkit/NSEvent.h"
 #include "platform/engine/AdjustmentParams.h"
+#include "platform/kernel/FourCharacterCode.h"
 #include "platform/uiframework/Managers.h"
 #include "platform/uiframework/NSMakeString.h"
 
 namespace {
 
-constexpr std::uint32_t kBlendCategory = 0x626C656E;  // 'blen'
+constexpr std::uint32_t kBlendCategory = Kernel::FourCharacterCode("blen");
 constexpr NSUInteger kShiftOption = NSEventModifierFlagShift | NSEventModifierFlagOption;
 
 using Mode = Renderer::FillBlendMode::BlendMode;

@@ -1,9 +1,9 @@
 // The context menu's choice by tool and text state, with its spelling and look-up actions.
 #include "commands/ContextMenuController.h"
 
+#include "appshell/Localisation.h"
 #include "commands/ContextMenuLookups.h"
 #include "commands/NodePicker.h"
-#include "personas/Localisation.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appframework/Texts.h"
 #include "platform/appkit/NSSpellChecker.h"

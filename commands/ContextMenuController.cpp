@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "appshell/Localisation.h"
 #include "commands/ContextMenuLookups.h"
-#include "personas/Localisation.h"
 #include "platform/appframework/Application.h"
 #include "platform/appframework/Texts.h"
 #include "platform/appkit/NSBundle.h"

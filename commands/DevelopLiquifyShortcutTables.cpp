@@ -5,10 +5,10 @@
 #include <tuple>
 #include <utility>
 
+#include "appshell/Localisation.h"
 #include "commands/DocumentTools.h"
 #include "commands/HostLookups.h"
 #include "commands/ShortcutTableRows.h"
-#include "personas/Localisation.h"
 #include "platform/appkit/NSNotificationCenter.h"
 #include "platform/appkit/NSNumber.h"
 #include "platform/uiframework/AppController.h"
@@ -29,16 +29,30 @@ struct ToolModeKey {
 };
 
 constexpr ToolModeKey<DevelopTool::Mode> kDevelopKeys[] = {
-    {'r', 105, DevelopTool::Mode2}, {'l', 106, DevelopTool::Mode3}, {'b', 107, DevelopTool::Mode4},
-    {'e', 108, DevelopTool::Mode5}, {'g', 109, DevelopTool::Mode6}, {'c', 111, DevelopTool::Mode7},
-    {'w', 159, DevelopTool::Mode8}, {'z', 104, DevelopTool::Mode1}, {'h', 103, DevelopTool::Mode0},
+    {'r', ToolNumber::DevelopRedEye, DevelopTool::Mode2},
+    {'l', ToolNumber::DevelopBlemish, DevelopTool::Mode3},
+    {'b', ToolNumber::DevelopBrush, DevelopTool::Mode4},
+    {'e', ToolNumber::DevelopErase, DevelopTool::Mode5},
+    {'g', ToolNumber::DevelopGradient, DevelopTool::Mode6},
+    {'c', ToolNumber::DevelopClone, DevelopTool::Mode7},
+    {'w', ToolNumber::DevelopWhiteBalance, DevelopTool::Mode8},
+    {'z', ToolNumber::DevelopZoom, DevelopTool::Mode1},
+    {'h', ToolNumber::DevelopView, DevelopTool::Mode0},
 };
 
 constexpr ToolModeKey<LiquifyTool::Mode> kLiquifyKeys[] = {
-    {'p', 93, LiquifyTool::Mode2},   {'l', 94, LiquifyTool::Mode3},   {'t', 95, LiquifyTool::Mode4},
-    {'c', 98, LiquifyTool::Mode8},   {'r', 99, LiquifyTool::Mode9},   {'u', 96, LiquifyTool::Mode5},
-    {'n', 200, LiquifyTool::Mode6},  {'b', 97, LiquifyTool::Mode7},   {'f', 100, LiquifyTool::Mode10},
-    {'w', 101, LiquifyTool::Mode11}, {'z', 155, LiquifyTool::Mode1},  {'h', 154, LiquifyTool::Mode0},
+    {'p', ToolNumber::LiquifyForward, LiquifyTool::Mode2},
+    {'l', ToolNumber::LiquifyLine, LiquifyTool::Mode3},
+    {'t', ToolNumber::LiquifyTwirl, LiquifyTool::Mode4},
+    {'c', ToolNumber::LiquifyClone, LiquifyTool::Mode8},
+    {'r', ToolNumber::LiquifyReconstruct, LiquifyTool::Mode9},
+    {'u', ToolNumber::LiquifyPinch, LiquifyTool::Mode5},
+    {'n', ToolNumber::LiquifyMesh, LiquifyTool::Mode6},
+    {'b', ToolNumber::LiquifyTurbulence, LiquifyTool::Mode7},
+    {'f', ToolNumber::LiquifyFreeze, LiquifyTool::Mode10},
+    {'w', ToolNumber::LiquifyThaw, LiquifyTool::Mode11},
+    {'z', ToolNumber::LiquifyZoom, LiquifyTool::Mode1},
+    {'h', ToolNumber::LiquifyView, LiquifyTool::Mode0},
 };
 
 template <class Mode, std::size_t N>
@@ -76,7 +90,7 @@ bool AcceptModeKey(ToolsKeyboardAcceleratorPopulator& table, const NSString& key
     KeyEquivalentData* last = matches->objectAtIndex<KeyEquivalentData>(matches->count() - 1);
     if (!last) return false;
     const NSUInteger tool = last->associatedToolID();
-    if (tool == NSUInteger(NSNotFound)) return table.ToolsKeyboardAcceleratorPopulator::acceptKey(key, modifierMask);
+    if (tool == kNoTool) return table.ToolsKeyboardAcceleratorPopulator::acceptKey(key, modifierMask);
 
     {
         Ref<DocumentView> view(CurrentDocumentView());

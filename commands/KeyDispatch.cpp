@@ -25,11 +25,12 @@
 
 namespace {
 
-// Tools the cycling handles apart.
-constexpr NSUInteger kArtboardTool = 2;
-constexpr NSUInteger kArtboardSubstituteTool = 145;
-constexpr NSUInteger kFillTool = 52;
-constexpr NSUInteger kPlaceFileTool = 126;
+// Tools the cycling handles apart; the page tool stands in for the artboard
+// tool in documents that cannot have artboards.
+constexpr NSUInteger kArtboardTool = ToolNumber::Artboard;
+constexpr NSUInteger kArtboardSubstituteTool = ToolNumber::Page;
+constexpr NSUInteger kFillTool = ToolNumber::Fill;
+constexpr NSUInteger kPlaceFileTool = ToolNumber::Place;
 
 constexpr NSModalResponse kConfirmed = 1;
 

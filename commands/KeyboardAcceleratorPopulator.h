@@ -6,13 +6,10 @@
 #include "platform/appkit/NSArray.h"
 #include "platform/appkit/NSDictionary.h"
 #include "platform/objc/Object.h"
+#include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/Protocols.h"
 
-class KeyEquivalentData;
 class NSNotification;
-
-// The associated tool ID of an entry that names no tool.
-inline constexpr NSUInteger kNoTool = NSUInteger(NSNotFound);
 
 // Entries are kept in registration order and that order is behaviour: a
 // lookup answers the first match, a key press looks at the last match, and a

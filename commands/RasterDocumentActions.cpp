@@ -4,8 +4,8 @@
 
 #include <functional>
 
+#include "appshell/Localisation.h"
 #include "commands/HostLookups.h"
-#include "personas/Localisation.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appkit/NSDate.h"
 #include "platform/appkit/NSDateFormatter.h"
@@ -19,7 +19,7 @@
 namespace {
 
 // The document engine's tool that sets the transform's focal point.
-constexpr ToolID kTransformFocalPointTool = 5;
+constexpr ToolID kTransformFocalPointTool = ToolNumber::Transform;
 constexpr const char* kSelectionFileType = "tsselection";
 constexpr const char* kSnapshotContext = "Raster";
 constexpr const char* kHistoryContext = "Save with History";

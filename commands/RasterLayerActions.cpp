@@ -9,6 +9,7 @@
 #include "commands/RasterMenuFamilies.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appkit/NSApplication.h"
+#include "platform/kernel/FourCharacterCode.h"
 #include "platform/uiframework/Dialogs.h"
 #include "platform/uiframework/Managers.h"
 
@@ -19,7 +20,7 @@ namespace LayerTarget = Tessaron::RasterBaseTarget;
 constexpr double kAdjustmentOpacity = -1.0;
 constexpr Renderer::FillBlendMode::BlendMode kAdjustmentBlendMode = Renderer::FillBlendMode::AdjustmentDefault;
 constexpr Raster::ColourSpace kAdjustmentColourSpace = 0;
-constexpr std::uint32_t kLiquifyPersona = std::uint32_t('l') << 24 | std::uint32_t('i') << 16 | std::uint32_t('q') << 8 | 'u';
+constexpr std::uint32_t kLiquifyPersona = Kernel::FourCharacterCode("liqu");
 
 // The family's one tool-handle step: the current view held for the action, its tool (an empty handle
 // without a view) for the call, then the tool released, `then` run, and the view released.

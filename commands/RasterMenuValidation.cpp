@@ -4,13 +4,14 @@
 
 #include <unordered_map>
 
+#include "appshell/Localisation.h"
 #include "commands/HostLookups.h"
-#include "personas/Localisation.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/engine/DocumentCommand.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/DocumentHistory.h"
 #include "platform/kernel/FastDynamicCast.h"
+#include "platform/raster/FormatCode.h"
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/NSMakeString.h"
 
@@ -120,16 +121,21 @@ bool AskWithTool(DocumentView* view, bool (*query)(Kernel::Counted<Tool>))
 bool ValidateFilter(SEL action, DocumentView& view, const HeldDocument& document)
 {
     const std::uint32_t format = document->GetFormat();
-    if ((action == sel("medianBlur:") || action == sel("dustAndScratch:") || action == sel("bilateralBlur:")) && format == 9) return false;
+    if ((action == sel("medianBlur:") || action == sel("dustAndScratch:") || action == sel("bilateralBlur:")) &&
+        format == Raster::kFormatRGBAF)
+        return false;
     if (action == sel("frequencySeparation:")) {
         const Kernel::Counted<Selection> selection = document.selection();
         if (selection && selection->ContainsOrphanedNodes()) return false;
     }
     if (action == sel("chromaticAberration:")) return Tessaron::RasterBaseTarget::CanChromaticAberration(view.currentTool());
     if (action == sel("invert:")) return Tessaron::RasterBaseTarget::CanInvert(view.currentTool());
-    if (action == sel("defringe:") && (format == 2 || format == 3 || format == 4)) return false;
-    if (action == sel("removeVignette:") && format == 4) return false;
-    if ((action == sel("removeAstroBackground:") || action == sel("linearFit:")) && format != 0 && format != 1 && format != 9)
+    if (action == sel("defringe:") &&
+        (format == Raster::kFormatGrey8 || format == Raster::kFormatGrey16 || format == Raster::kFormatCMYK8))
+        return false;
+    if (action == sel("removeVignette:") && format == Raster::kFormatCMYK8) return false;
+    if ((action == sel("removeAstroBackground:") || action == sel("linearFit:")) && format != Raster::kFormatRGBA8 &&
+        format != Raster::kFormatRGBA16 && format != Raster::kFormatRGBAF)
         return false;
     return Tessaron::RasterBaseTarget::CanApplyFilter(view.currentTool());
 }
@@ -231,7 +237,7 @@ bool MenuBarRasterController::validateMenuItem(NSMenuItem* item)
     case Rule::SaveWithHistory:
         item->setState(document->GetSaveHistory() ? NSControlStateValueOn : NSControlStateValueOff);
         return true;
-    case Rule::FormatLayer: return document->GetFormat() != 9 && MenuBarController::validateMenuItem(item);
+    case Rule::FormatLayer: return document->GetFormat() != Raster::kFormatRGBAF && MenuBarController::validateMenuItem(item);
     case Rule::FftDenoise:
     case Rule::Filter: return ValidateFilter(action, *view, document);
     case Rule::Fade: return ValidateFade(*item, document);

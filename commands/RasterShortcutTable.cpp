@@ -1,10 +1,10 @@
 // The raster persona's default shortcuts and the table's two own actions.
 #include "commands/PersonaShortcutTables.h"
 
+#include "appshell/Localisation.h"
+#include "appshell/StudioPages.h"
 #include "commands/HostLookups.h"
 #include "commands/ShortcutTableRows.h"
-#include "personas/Localisation.h"
-#include "personas/StudioPages.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appkit/NSNumber.h"
 #include "platform/engine/DocumentController.h"
@@ -17,27 +17,28 @@ using namespace shortcuts;
 
 void RasterToolsKeyboardAcceleratorPopulator::initialise()
 {
-    RegisterToolKeys(*this, {{'v', {1}},
-                             {'z', {140}},
-                             {'h', {0}},
-                             {'i', {146}},
-                             {'k', {39}},
-                             {'l', {131}},
-                             {'m', {127, 128, 130, 129}},
-                             {'w', {134, 51}},
-                             {'c', {2}},
-                             {'p', {31, 3}},
-                             {'j', {114, 113, 112, 83, 115}},
-                             {'b', {36}},
-                             {'y', {41}},
-                             {'r', {38}},
-                             {'s', {48}},
-                             {'e', {42, 43, 133}},
-                             {'o', {44, 45, 46}},
-                             {'g', {33, 132}},
-                             {'t', {122, 123}}});
-    RegisterTool231IfOffered(*this);
-    RegisterToolKeys(*this, {{'u', {7, 8, 9}}});
+    namespace tool = ToolNumber;
+    RegisterToolKeys(*this, {{'v', {tool::Move}},
+                             {'z', {tool::Zoom}},
+                             {'h', {tool::View}},
+                             {'i', {tool::ColourSampler}},
+                             {'k', {tool::Smudge}},
+                             {'l', {tool::FreehandSelection}},
+                             {'m', {tool::RectangularMarquee, tool::EllipticalMarquee, tool::RowMarquee, tool::ColumnMarquee}},
+                             {'w', {tool::MagicWand, tool::FloodSelect}},
+                             {'c', {tool::Artboard}},
+                             {'p', {tool::Pen, tool::Node}},
+                             {'j', {tool::InpaintingBrush, tool::MedianBrush, tool::SharpenBrush, tool::BlurBrush, tool::Patch}},
+                             {'b', {tool::PaintBrush}},
+                             {'y', {tool::ColourPicker}},
+                             {'r', {tool::RedEye}},
+                             {'s', {tool::CloneBrush}},
+                             {'e', {tool::EraseBrush, tool::BackgroundErase, tool::ErasePixel}},
+                             {'o', {tool::DodgeBrush, tool::BurnBrush, tool::SpongeBrush}},
+                             {'g', {tool::Gradient, tool::SelectionBrush}},
+                             {'t', {tool::ArtisticText, tool::FrameText}}});
+    RegisterTableToolIfOffered(*this);
+    RegisterToolKeys(*this, {{'u', {tool::Rectangle, tool::Ellipse, tool::RoundedRectangle}}});
 
     // The table's own actions; the q title is looked up with itself as context.
     const char* editAsLayer = "Toggle Edit Selection As Layer";

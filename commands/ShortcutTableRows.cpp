@@ -1,7 +1,7 @@
 // The rows the persona shortcut tables share: tool keys, the view commands and panel toggles.
 #include "commands/ShortcutTableRows.h"
 
-#include "personas/Localisation.h"
+#include "appshell/Localisation.h"
 #include "platform/appkit/NSNumber.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/uiframework/Managers.h"
@@ -75,10 +75,10 @@ void RegisterToolKeys(ToolsKeyboardAcceleratorPopulator& table, std::initializer
         for (ToolID tool : row.tools) table.registerKeyCodeForKey(NSNumber::numberWithChar(row.key).get(), tool);
 }
 
-void RegisterTool231IfOffered(ToolsKeyboardAcceleratorPopulator& table)
+void RegisterTableToolIfOffered(ToolsKeyboardAcceleratorPopulator& table)
 {
     if (PersonaController::GetInstance()->supportsTool231Shortcut != 0)
-        table.registerKeyCodeForKey(NSNumber::numberWithChar('t').get(), 231);
+        table.registerKeyCodeForKey(NSNumber::numberWithChar('t').get(), ToolNumber::Table);
 }
 
 void RegisterViewCommands(ToolsKeyboardAcceleratorPopulator& table, std::initializer_list<ViewCommand> rows)

@@ -7,10 +7,11 @@
 
 #include "commands/KeyboardAcceleratorPopulator.h"
 #include "platform/engine/ToolID.h"
+#include "platform/kernel/FourCharacterCode.h"
 
 namespace shortcuts {
 
-constexpr std::uint32_t kStudioCategory = 0x73747564;  // 'stud'
+constexpr std::uint32_t kStudioCategory = Kernel::FourCharacterCode("stud");
 constexpr NSUInteger kShift = 0x20000;
 constexpr NSUInteger kCommand = 0x100000;
 
@@ -22,9 +23,9 @@ struct ToolKey {
 
 // Registers each key's tools in order, without modifiers.
 void RegisterToolKeys(ToolsKeyboardAcceleratorPopulator& table, std::initializer_list<ToolKey> keys);
-// The text tool that joins T after 122 and 123 when the document engine
-// offers its shortcut; the setting is read now, once.
-void RegisterTool231IfOffered(ToolsKeyboardAcceleratorPopulator& table);
+// The table tool, which joins T after the artistic and frame text tools when
+// the document engine offers its shortcut; the setting is read now, once.
+void RegisterTableToolIfOffered(ToolsKeyboardAcceleratorPopulator& table);
 
 // The view commands every table draws from; each row has one key, mask,
 // operation and title wherever it is registered.

@@ -1,8 +1,8 @@
 // The default shortcuts of the drawing, pixel, technical and export personas.
 #include "commands/PersonaShortcutTables.h"
 
+#include "appshell/StudioPages.h"
 #include "commands/ShortcutTableRows.h"
-#include "personas/StudioPages.h"
 
 using namespace shortcuts;
 
@@ -12,12 +12,27 @@ namespace {
 // table starts with E and leaves out K, S and R.
 void RegisterDrawingToolKeys(ToolsKeyboardAcceleratorPopulator& table, bool technical)
 {
-    if (technical) RegisterToolKeys(table, {{'e', {242, 243, 244, 245}}});
-    RegisterToolKeys(table, {{'v', {1}}, {'a', {3}}, {'f', {236}}, {'c', {148}}, {'o', {125}}, {'z', {140}},
-                             {'h', {0}}, {'p', {31}}, {'n', {30}}, {'g', {33}}, {'b', {141}}, {'y', {35}}, {'i', {146}}});
-    if (!technical) RegisterToolKeys(table, {{'k', {255}}, {'s', {256}}, {'r', {260}}});
-    RegisterToolKeys(table, {{'m', {7, 8, 9}}, {'t', {122, 123}}});
-    RegisterTool231IfOffered(table);
+    namespace tool = ToolNumber;
+    if (technical)
+        RegisterToolKeys(table,
+                         {{'e', {tool::IsometricPen, tool::IsometricLine, tool::IsometricShape, tool::IsometricGrid}}});
+    RegisterToolKeys(table, {{'v', {tool::Move}},
+                             {'a', {tool::Node}},
+                             {'f', {tool::FillArea}},
+                             {'c', {tool::Crop}},
+                             {'o', {tool::Contour}},
+                             {'z', {tool::Zoom}},
+                             {'h', {tool::View}},
+                             {'p', {tool::Pen}},
+                             {'n', {tool::Pencil}},
+                             {'g', {tool::Gradient}},
+                             {'b', {tool::VectorBrush}},
+                             {'y', {tool::Transparency}},
+                             {'i', {tool::ColourSampler}}});
+    if (!technical) RegisterToolKeys(table, {{'k', {tool::Knife}}, {'s', {tool::ShapeBuilder}}, {'r', {tool::Measure}}});
+    RegisterToolKeys(table,
+                     {{'m', {tool::Rectangle, tool::Ellipse, tool::RoundedRectangle}}, {'t', {tool::ArtisticText, tool::FrameText}}});
+    RegisterTableToolIfOffered(table);
 }
 
 // The view commands in the order of the drawing and technical tables.
@@ -79,18 +94,19 @@ void VectorToolsKeyboardAcceleratorPopulator::initialise()
 
 void PixelToolsKeyboardAcceleratorPopulator::initialise()
 {
-    RegisterToolKeys(*this, {{'m', {127, 128, 129, 130}},
-                             {'v', {1}},
-                             {'z', {140}},
-                             {'h', {0}},
-                             {'y', {41}},
-                             {'b', {36}},
-                             {'l', {131}},
-                             {'w', {134, 51}},
-                             {'e', {42}},
-                             {'g', {132}},
-                             {'o', {44, 45}},
-                             {'i', {146}}});
+    namespace tool = ToolNumber;
+    RegisterToolKeys(*this, {{'m', {tool::RectangularMarquee, tool::EllipticalMarquee, tool::ColumnMarquee, tool::RowMarquee}},
+                             {'v', {tool::Move}},
+                             {'z', {tool::Zoom}},
+                             {'h', {tool::View}},
+                             {'y', {tool::ColourPicker}},
+                             {'b', {tool::PaintBrush}},
+                             {'l', {tool::FreehandSelection}},
+                             {'w', {tool::MagicWand, tool::FloodSelect}},
+                             {'e', {tool::EraseBrush}},
+                             {'g', {tool::SelectionBrush}},
+                             {'o', {tool::DodgeBrush, tool::BurnBrush}},
+                             {'i', {tool::ColourSampler}}});
     RegisterViewCommands(*this, {ViewCommand::ToggleFillContext, ViewCommand::SwapLineAndFill, ViewCommand::SetFillNone,
                                  ViewCommand::ToggleSnapping, ViewCommand::CycleSnappingPlanes,
                                  ViewCommand::SetFillToBlackAndWhite, ViewCommand::SetFillTo50Grey});
@@ -109,7 +125,11 @@ void TechnicalToolsKeyboardAcceleratorPopulator::initialise()
 
 void ExportToolsKeyboardAcceleratorPopulator::initialise()
 {
-    RegisterToolKeys(*this, {{'s', {144}}, {'l', {143}}, {'h', {198}}, {'z', {199}}});
+    namespace tool = ToolNumber;
+    RegisterToolKeys(*this, {{'s', {tool::Slice}},
+                             {'l', {tool::SelectExportable}},
+                             {'h', {tool::ExportView}},
+                             {'z', {tool::ExportZoom}}});
     // The export panels carry no 'stud' category.
     NSObject* studio = StudioCommandObject();
     for (const PanelToggle& row : {PanelToggle{"toggleExportPage", "Export Options"},

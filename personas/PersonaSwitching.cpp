@@ -4,26 +4,27 @@
 #include <array>
 #include <optional>
 
-#include "personas/Localisation.h"
+#include "appshell/Localisation.h"
 #include "personas/Workspaces.h"
 #include "platform/appframework/Application.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appframework/LibraryDefinitions.h"
 #include "platform/engine/DocumentController.h"
+#include "platform/kernel/FourCharacterCode.h"
 #include "platform/objc/ClassRegistry.h"
 #include "platform/uiframework/Dialogs.h"
 #include "platform/uiframework/WorkspaceInfo.h"
 
 namespace {
 
-constexpr std::uint32_t kRaster = PersonaCode("rast");
-constexpr std::uint32_t kDrawing = PersonaCode("vect");
-constexpr std::uint32_t kLiquify = PersonaCode("liqu");
-constexpr std::uint32_t kDevelop = PersonaCode("deve");
-constexpr std::uint32_t kExport = PersonaCode("expo");
-constexpr std::uint32_t kPixel = PersonaCode("pixe");
-constexpr std::uint32_t kLayout = PersonaCode("layo");
-constexpr std::uint32_t kToneMapping = PersonaCode("hdr ");
+constexpr std::uint32_t kRaster = Kernel::FourCharacterCode("rast");
+constexpr std::uint32_t kDrawing = Kernel::FourCharacterCode("vect");
+constexpr std::uint32_t kLiquify = Kernel::FourCharacterCode("liqu");
+constexpr std::uint32_t kDevelop = Kernel::FourCharacterCode("deve");
+constexpr std::uint32_t kExport = Kernel::FourCharacterCode("expo");
+constexpr std::uint32_t kPixel = Kernel::FourCharacterCode("pixe");
+constexpr std::uint32_t kLayout = Kernel::FourCharacterCode("layo");
+constexpr std::uint32_t kToneMapping = Kernel::FourCharacterCode("hdr ");
 
 // The persona actions in the order they are tested. The technical persona's
 // ID is the libraries' constant, read when it is needed (0 stands for it here).

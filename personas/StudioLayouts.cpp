@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "personas/StudioPages.h"
+#include "appshell/StudioPages.h"
 #include "platform/appkit/NSNumber.h"
 #include "platform/uiframework/Application.h"
 

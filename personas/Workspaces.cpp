@@ -1,11 +1,12 @@
 // The four workspaces' initialisers, display names and the export workspace's start.
 #include "personas/Workspaces.h"
 
-#include "personas/Localisation.h"
+#include "appshell/Localisation.h"
 #include "platform/appframework/LibraryDefinitions.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/UICommands.h"
+#include "platform/kernel/FourCharacterCode.h"
 #include "platform/uiframework/AppController.h"
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
@@ -29,7 +30,7 @@ bool SupportsVectoralExport()
 
 bool VectorWorkspace::init()
 {
-    if (!initIdentity(PersonaCode("vect"), "Draw", "MainMenuVector", 1)) return false;
+    if (!initIdentity(Kernel::FourCharacterCode("vect"), "Draw", "MainMenuVector", ToolNumber::Move)) return false;
     _preferredBrushType = 1;
     _drawColourContextAsLine = true;
     _isPersistant = true;
@@ -42,7 +43,7 @@ NSString VectorWorkspace::localisedName() { return PersonaName("Velmira"); }
 
 bool PixelWorkspace::init()
 {
-    if (!initIdentity(PersonaCode("pixe"), "Pixel", "MainMenuPixel", 1)) return false;
+    if (!initIdentity(Kernel::FourCharacterCode("pixe"), "Pixel", "MainMenuPixel", ToolNumber::Move)) return false;
     makeKeyboardAccelerators();
     return true;
 }
@@ -52,7 +53,7 @@ NSString PixelWorkspace::localisedName() { return PersonaName("Pixel"); }
 bool ExportWorkspace::init()
 {
     const char* menu = SupportsVectoralExport() ? "MainMenuVelmiraExport" : "MainMenuOstraneExport";
-    if (!initIdentity(PersonaCode("expo"), "Export", menu, 144)) return false;
+    if (!initIdentity(Kernel::FourCharacterCode("expo"), "Export", menu, ToolNumber::Slice)) return false;
     _drawColourContextAsLine = true;
     _displayExport = true;
     if (!SupportsVectoralExport()) _viewIsRaster = true;
@@ -75,7 +76,7 @@ NSString ExportWorkspace::localisedName() { return PersonaName("Export"); }
 
 bool TechnicalWorkspace::init()
 {
-    if (!initIdentity(Tessaron::TechnicalPersona::Id, Tessaron::TechnicalPersona::ShortName, "MainMenuVector", 242))
+    if (!initIdentity(Tessaron::TechnicalPersona::Id, Tessaron::TechnicalPersona::ShortName, "MainMenuVector", ToolNumber::IsometricPen))
         return false;
     _preferredBrushType = 1;
     _drawColourContextAsLine = true;

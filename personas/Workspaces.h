@@ -8,13 +8,6 @@
 #include "personas/StudioLayouts.h"
 #include "platform/uiframework/WorkspaceInfo.h"
 
-// A persona's ID: four characters, the first in the most significant byte.
-constexpr std::uint32_t PersonaCode(const char (&code)[5])
-{
-    return std::uint32_t(std::uint8_t(code[0])) << 24 | std::uint32_t(std::uint8_t(code[1])) << 16 |
-           std::uint32_t(std::uint8_t(code[2])) << 8 | std::uint32_t(std::uint8_t(code[3]));
-}
-
 // What the four workspaces share: the studio layout and the context menu,
 // made at every start and dropped at every stop, and the shortcut table, made
 // when the workspace is initialised and again whenever menus and keys are

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/raster/DynamicPixel.h"
 #include "rastercompare/ChannelDifference.h"
-#include "rastercompare/DynamicPixel.h"
 #include "rastercompare/OperationState.h"
 
 // The block of MarkDifferences: `bits` is the channel depth that scales the

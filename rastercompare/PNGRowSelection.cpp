@@ -41,11 +41,5 @@ void SelectRowWriter(PNGWriteState& state, Raster::PNGRGBA8& png, const B& sourc
     template void SelectRowWriter<B, Raster::ScaledTransform>(PNGWriteState&, Raster::PNGRGBA8&, const B&,   \
                                                               PNGWriteParams&, Raster::ScaledTransform);
 
-VELMIRA_ROW_SELECTION(Raster::BitmapRGBA8)
-VELMIRA_ROW_SELECTION(Raster::BitmapRGBA16)
-VELMIRA_ROW_SELECTION(Raster::BitmapRGBAF)
-VELMIRA_ROW_SELECTION(Raster::BitmapGrey8)
-VELMIRA_ROW_SELECTION(Raster::BitmapGrey16)
-VELMIRA_ROW_SELECTION(Raster::BitmapCMYK8)
-VELMIRA_ROW_SELECTION(Raster::BitmapLab16)
+VELMIRA_FOR_EACH_BITMAP(VELMIRA_ROW_SELECTION)
 #undef VELMIRA_ROW_SELECTION

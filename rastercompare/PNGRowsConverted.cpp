@@ -104,11 +104,5 @@ void WriteRowsConverted(const B& source, Raster::PNGRGBA8& png, const PNGWriteSt
         const B&, Raster::PNGRGBA8&, const PNGWriteState&, std::int32_t, std::int32_t, std::int32_t,         \
         std::int32_t, std::int32_t, Raster::ScaledTransform);
 
-VELMIRA_CONVERTED_ROWS(Raster::BitmapRGBA8)
-VELMIRA_CONVERTED_ROWS(Raster::BitmapRGBA16)
-VELMIRA_CONVERTED_ROWS(Raster::BitmapRGBAF)
-VELMIRA_CONVERTED_ROWS(Raster::BitmapGrey8)
-VELMIRA_CONVERTED_ROWS(Raster::BitmapGrey16)
-VELMIRA_CONVERTED_ROWS(Raster::BitmapCMYK8)
-VELMIRA_CONVERTED_ROWS(Raster::BitmapLab16)
+VELMIRA_FOR_EACH_BITMAP(VELMIRA_CONVERTED_ROWS)
 #undef VELMIRA_CONVERTED_ROWS

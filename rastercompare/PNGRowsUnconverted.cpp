@@ -22,11 +22,5 @@ void WriteRowsUnconverted(const B& source, Raster::PNGRGBA8& png, const PNGWrite
         const B&, Raster::PNGRGBA8&, const PNGWriteState&, std::int32_t, std::int32_t, std::int32_t,         \
         std::int32_t, std::int32_t, Raster::ScaledTransform);
 
-VELMIRA_UNCONVERTED_ROWS(Raster::BitmapRGBA8)
-VELMIRA_UNCONVERTED_ROWS(Raster::BitmapRGBA16)
-VELMIRA_UNCONVERTED_ROWS(Raster::BitmapRGBAF)
-VELMIRA_UNCONVERTED_ROWS(Raster::BitmapGrey8)
-VELMIRA_UNCONVERTED_ROWS(Raster::BitmapGrey16)
-VELMIRA_UNCONVERTED_ROWS(Raster::BitmapCMYK8)
-VELMIRA_UNCONVERTED_ROWS(Raster::BitmapLab16)
+VELMIRA_FOR_EACH_BITMAP(VELMIRA_UNCONVERTED_ROWS)
 #undef VELMIRA_UNCONVERTED_ROWS

@@ -76,13 +76,7 @@ void* GetCachedTransform(Raster::ICCManager& manager, const Kernel::Counted<Rast
     template void* GetCachedTransform<B>(Raster::ICCManager&, const Kernel::Counted<Raster::ICCProfile>&,    \
                                          const Kernel::Counted<Raster::ICCProfile>&, Raster::Intent, std::uint8_t);
 
-VELMIRA_CACHED_TRANSFORM(Raster::BitmapRGBA8)
-VELMIRA_CACHED_TRANSFORM(Raster::BitmapRGBA16)
-VELMIRA_CACHED_TRANSFORM(Raster::BitmapRGBAF)
-VELMIRA_CACHED_TRANSFORM(Raster::BitmapGrey8)
-VELMIRA_CACHED_TRANSFORM(Raster::BitmapGrey16)
-VELMIRA_CACHED_TRANSFORM(Raster::BitmapCMYK8)
-VELMIRA_CACHED_TRANSFORM(Raster::BitmapLab16)
+VELMIRA_FOR_EACH_BITMAP(VELMIRA_CACHED_TRANSFORM)
 #undef VELMIRA_CACHED_TRANSFORM
 
 namespace TransformCacheTesting {

@@ -53,6 +53,24 @@ String EscapeTeamCity(std::string_view value)
     return String(std::move(escaped));
 }
 
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\n\r") != std::string_view::npos; }
+
+String ShowLineBreaks(std::string_view text)
+{
+    if (!HasLineBreak(text)) return String(text);
+    std::string shown;
+    shown.reserve(text.size() + 8);
+    for (const char c : text) {
+        switch (c) {
+        case '\\': shown += "\\\\"; break;
+        case '\n': shown += "\\n"; break;
+        case '\r': shown += "\\r"; break;
+        default: shown += c;
+        }
+    }
+    return String(std::move(shown));
+}
+
 void WriteLine(std::FILE* out, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), out);

@@ -30,6 +30,14 @@ std::pair<Kernel::String, Kernel::String> ParseCommandRecord(const Kernel::Strin
 // feed as "|n", carriage return as "|r".
 Kernel::String EscapeTeamCity(std::string_view value);
 
+// Whether the text holds a line feed or a carriage return.
+bool HasLineBreak(std::string_view text);
+
+// The text itself when it holds no line break; otherwise with "\\" for a
+// backslash, "\n" for a line feed and "\r" for a carriage return, so that it
+// prints as one line and cannot be mistaken for a text without breaks.
+Kernel::String ShowLineBreaks(std::string_view text);
+
 // Writes the text and a line feed, then flushes, so each line shows at once.
 void WriteLine(std::FILE* out, std::string_view text);
 

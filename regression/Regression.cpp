@@ -40,12 +40,12 @@ Counted<DocumentCommand> MakeSave(const String& path)
 
 }  // namespace
 
-Regression::Regression(const String& unitPath, bool update, bool create, bool nodump, bool rendertimes, bool hardware)
-    : m_update(update),
-      m_create(create),
-      m_nodump(nodump),
-      m_rendertimes(rendertimes),
-      m_hardware(hardware),
+Regression::Regression(const String& unitPath, const RegressionOptions& options)
+    : m_update(options.update),
+      m_create(options.create),
+      m_nodump(options.nodump),
+      m_rendertimes(options.rendertimes),
+      m_hardware(options.hardware),
       m_unitPath(unitPath)
 {
 }

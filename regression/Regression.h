@@ -9,6 +9,7 @@
 #include "platform/kernel/Counted.h"
 #include "platform/kernel/String.h"
 #include "platform/raster/AnyBitmap.h"
+#include "regression/RegressionOptions.h"
 #include "regression/RenderComparison.h"
 
 class TestScope;
@@ -19,7 +20,8 @@ class TestScope;
 // fails that test.
 class Regression : public Kernel::AssertTrap {
 public:
-    Regression(const Kernel::String& unitPath, bool update, bool create, bool nodump, bool rendertimes, bool hardware);
+    // Reads the flags update, create, nodump, rendertimes and hardware.
+    Regression(const Kernel::String& unitPath, const RegressionOptions& options);
     ~Regression() override;
 
     // The whole sequence; true when the unit passed.

@@ -8,6 +8,7 @@
 #include "platform/kernel/FileSystem.h"
 #include "regression/Regression.h"
 #include "regression/TestScope.h"
+#include "regression/UnitDiscovery.h"
 
 using Kernel::Counted;
 using Kernel::String;
@@ -60,11 +61,14 @@ bool Regression::CreateBaseline(bool withPostRedo)
 }
 
 // Removes the PNG files whose names extend the unit's file name, in the unit's
-// own folder only. An empty unit path, or one naming a folder, removes nothing.
+// own folder only. A path that is not an existing regular unit file (empty, a
+// folder, another extension) removes nothing.
 void Regression::DeleteImages() const
 {
     std::string_view unit = m_unitPath.view();
-    unit = unit.substr(0, unit.find('\0'));
+    if (unit.find('\0') != std::string_view::npos || !RegressionRunner::IsUnitFile(m_unitPath) ||
+        !Kernel::FileSystem::IsFile(m_unitPath))
+        return;
     const std::size_t slash = unit.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? unit : unit.substr(slash + 1);
     if (name.empty()) return;

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "regression/CoverageReport.h"
 #include "regression/Entry.h"
 #include "regression/LineProtocol.h"
+#include "regression/RunLogs.h"
 #include "regression/RunnerFiles.h"
 #include "regression/TextHelpers.h"
 #include "regression/UnitDiscovery.h"
@@ -94,34 +94,15 @@ bool ConfirmUpdate()
     return answer == "y" || answer == "Y";
 }
 
-// Every line as read, empty ones included; a missing file gives no units.
-std::vector<String> ReadFailedLog()
+// In TeamCity mode a carriage return in a kept line is shown escaped too (as
+// in the coverage report), so that no summary line can pose as a service
+// message.
+String UnitBlock(const UnitProcess& unit, bool teamcity)
 {
-    std::vector<String> units;
-    std::ifstream log(GetFailedLogPath().str(), std::ios::binary);
-    std::string line;
-    while (log && std::getline(log, line)) units.emplace_back(std::move(line));
-    return units;
-}
-
-// Closes a log on every path out of the summary; never inherited by a child.
-struct LogFile {
-    std::FILE* file = nullptr;
-    explicit LogFile(const String& path) : file(std::fopen(path.c_str(), "wbe")) {}
-    ~LogFile()
-    {
-        if (file) std::fclose(file);
-    }
-    LogFile(const LogFile&) = delete;
-    LogFile& operator=(const LogFile&) = delete;
-};
-
-String UnitBlock(const UnitProcess& unit)
-{
-    String block = unit.UnitPath();
+    String block = ShowLineBreaks(unit.UnitPath().view());
     block += '\n';
     for (const String& line : unit.ReportLines()) {
-        block += line.view();
+        block += teamcity ? ShowLineBreaks(line.view()).view() : line.view();
         block += '\n';
     }
     return block;
@@ -129,11 +110,11 @@ String UnitBlock(const UnitProcess& unit)
 
 String Count(const char* format, std::size_t count) { return FormatText(format, std::uint64_t(count)); }
 
-void WriteFailedLog(const std::vector<UnitProcess>& failedUnits)
+void WriteFailedLog(const std::vector<UnitProcess>& failedUnits, RunLog& failedLog)
 {
-    LogFile failedLog(GetFailedLogPath());
-    if (!failedLog.file) return;
     for (const UnitProcess& unit : failedUnits) {
+        // One line a unit: a path that a line break would split is left out.
+        if (HasLineBreak(unit.UnitPath().view())) continue;
         String path = unit.UnitPath();
         if (Kernel::PathTraitsUnix::IsRelative(path)) {
             String absolute = Kernel::FileSystem::GetCurrentDirectory();
@@ -141,7 +122,7 @@ void WriteFailedLog(const std::vector<UnitProcess>& failedUnits)
             path = absolute;
         }
         CanonicalizePath(path);
-        WriteLine(failedLog.file, path);
+        failedLog.AddLine(path);
     }
 }
 
@@ -155,7 +136,7 @@ int RunFileMode(const Kernel::CommandLineArguments& arguments, const RunnerSetti
     }
     if (!Kernel::FileSystem::IsFile(file)) {
         String message;
-        Kernel::AppendFormatVT(message, "Unit file '%1' not found\n", {file});
+        Kernel::AppendFormatVT(message, "Unit file '%1' not found\n", {ShowLineBreaks(file.view())});
         Write(message.c_str());
         return 1;
     }
@@ -190,7 +171,7 @@ int RegressionMain(int argc, const char* const* argv)
         std::vector<String> ignored;
         FindUnits(".", nullptr, &ignored);
         Write("\nIgnored units:\n\n");
-        for (const String& path : ignored) WriteLine(stdout, path);
+        for (const String& path : ignored) WriteLine(stdout, ShowLineBreaks(path.view()));
         return 0;
     }
 
@@ -214,7 +195,7 @@ int RegressionMain(int argc, const char* const* argv)
     const bool testIgnored = HasOption(arguments, "testignored");
     std::vector<String> units, ignored;
     if (HasOption(arguments, "retestfailed"))
-        units = ReadFailedLog();
+        units = ReadFailedLog(GetFailedLogPath());
     else
         FindUnits(".", &units, &ignored);
 
@@ -228,13 +209,18 @@ int RegressionMain(int argc, const char* const* argv)
     }
 
     Write("\n*********** SUMMARY ***********\n\n");
-    LogFile summaryLog(GetSummaryLogPath());
-    const auto summaryLine = [&summaryLog](const String& text) { PrintSummaryLine(text, summaryLog.file); };
+    RunLog summaryLog(GetSummaryLogPath());
+    const auto summaryLine = [&summaryLog](const String& text) { PrintSummaryLine(text, summaryLog); };
 
-    if (settings.options.coverage) ReportCoverage(settings, recorded, summaryLine);
-    for (const UnitProcess& unit : failedUnits) summaryLine(UnitBlock(unit));
+    if (settings.options.coverage) {
+        const auto coverageLine = [&](const String& text) {
+            summaryLine(settings.options.teamcity ? ShowLineBreaks(text.view()) : text);
+        };
+        ReportCoverage(settings, recorded, coverageLine);
+    }
+    for (const UnitProcess& unit : failedUnits) summaryLine(UnitBlock(unit, settings.options.teamcity));
     if (!testIgnored) {
-        for (const String& path : ignored) summaryLine(FormatText("Ignoring unit: %1.", path));
+        for (const String& path : ignored) summaryLine(FormatText("Ignoring unit: %1.", ShowLineBreaks(path.view())));
         summaryLine("");
     }
     summaryLine(Count("Units found:   %1", units.size() + ignored.size()));
@@ -242,6 +228,9 @@ int RegressionMain(int argc, const char* const* argv)
     summaryLine(Count("Units passed:  %1", tested.size() - failedUnits.size()));
     summaryLine(Count("Units failed:  %1", failedUnits.size()));
 
-    WriteFailedLog(failedUnits);
-    return failedUnits.empty() ? 0 : 1;
+    RunLog failedLog(GetFailedLogPath());
+    WriteFailedLog(failedUnits, failedLog);
+    // A run whose record was lost is no success.
+    const bool logsWritten = CommitRunLogs(failedLog, summaryLog, GetOutputDirectory(), stderr);
+    return failedUnits.empty() && logsWritten ? 0 : 1;
 }

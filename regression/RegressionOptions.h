@@ -23,6 +23,7 @@ struct RunnerSettings {
     RegressionOptions options;
     Kernel::String executablePath;  // every child is started from it
     std::FILE* out = stdout;        // where report lines go
+    std::FILE* err = stderr;        // where reasons that report lines cannot carry go
 };
 
 }  // namespace RegressionRunner

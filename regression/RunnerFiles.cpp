@@ -3,7 +3,10 @@
 
 #include "platform/kernel/FileSystem.h"
 #include "regression/LineProtocol.h"
+#include "regression/ListFile.h"
+#include "regression/RunLogs.h"
 #include "regression/TextHelpers.h"
+#include "regression/UnitDiscovery.h"
 
 using Kernel::String;
 
@@ -48,10 +51,25 @@ void CanonicalizePath(String& path)
     if (!path.IsEmpty()) Kernel::PathTraitsUnix::Canonicalize(path);
 }
 
-void PrintSummaryLine(const String& text, std::FILE* log)
+std::vector<String> ReadFailedLog(const String& path)
+{
+    std::vector<String> units;
+    for (std::string& line : ReadListFile(path)) {
+        String unit(std::move(line));
+        // A NUL byte would make the path tested differ from the line.
+        if (unit.view().find('\0') == std::string_view::npos && IsUnitFile(unit) && Kernel::FileSystem::IsFile(unit)) {
+            units.push_back(std::move(unit));
+            continue;
+        }
+        WriteLine(stderr, FormatText("Skipping '%1' from failed.log: not a unit file", ShowLineBreaks(unit.view())));
+    }
+    return units;
+}
+
+void PrintSummaryLine(const String& text, RunLog& log)
 {
     WriteLine(stdout, text);
-    if (log) WriteLine(log, text);
+    log.AddLine(text);
 }
 
 }  // namespace RegressionRunner

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/kernel/String.h"
 
@@ -18,8 +19,15 @@ void RemoveLastPathComponent(Kernel::String& path);
 
 void CanonicalizePath(Kernel::String& path);
 
-// The text and a line feed to standard output, then to the log when it is
-// open; each flushed.
-void PrintSummaryLine(const Kernel::String& text, std::FILE* log);
+// The units a retest run tests: the lines of the "failed.log" at `path`, in
+// order, each taken only when it names an existing regular unit file. Every
+// other line (empty, a folder, another extension, a NUL byte) is reported once
+// on standard error and skipped.
+std::vector<Kernel::String> ReadFailedLog(const Kernel::String& path);
+
+class RunLog;
+
+// The text and a line feed to standard output, flushed, then to the log.
+void PrintSummaryLine(const Kernel::String& text, RunLog& log);
 
 }  // namespace RegressionRunner

@@ -102,17 +102,18 @@ bool RunRegressionUnit(const Kernel::CommandLineArguments& arguments)
             WriteProtocolLine("[COMMAND]", name + "|" + detail.view());
         return true;
     }
-    bool perfect = false, update = false, nodump = false, rendertimes = false, hardware = false, create = false;
+    bool perfect = false;
     arguments.GetValue("perfect", "perfect", perfect, false);  // read for order only: set-up applied it
-    arguments.GetValue("update", "update", update, false);
-    arguments.GetValue("nodump", "nodump", nodump, false);
-    arguments.GetValue("rendertimes", "rendertimes", rendertimes, false);
-    arguments.GetValue("hardware", "hardware", hardware, false);
-    arguments.GetValue("create", "create", create, false);
+    RegressionOptions options;
+    arguments.GetValue("update", "update", options.update, false);
+    arguments.GetValue("nodump", "nodump", options.nodump, false);
+    arguments.GetValue("rendertimes", "rendertimes", options.rendertimes, false);
+    arguments.GetValue("hardware", "hardware", options.hardware, false);
+    arguments.GetValue("create", "create", options.create, false);
     String file;
     arguments.GetValue("file", "file", file, String());
 
-    Regression regression(file, update, create, nodump, rendertimes, hardware);
+    Regression regression(file, options);
     return regression.Run();
 }
 

@@ -2,10 +2,10 @@
 #include "regression/UnitDiscovery.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <string>
 
+#include "regression/ListFile.h"
 #include "regression/TextHelpers.h"
 
 using Kernel::BaseCharTraits;
@@ -36,10 +36,7 @@ void TrimString(String& text)
 
 void IgnoreList::ReadFile(const String& path)
 {
-    std::ifstream file(path.str(), std::ios::binary);
-    if (!file) return;
-    std::string line;
-    while (std::getline(file, line)) {
+    for (const std::string& line : ReadListFile(path)) {
         String entry = MakeText(line.c_str(), -1);  // up to the first NUL byte
         const std::size_t comment = entry.view().find('#');
         if (comment != std::string_view::npos) entry = String(entry.view().substr(0, comment));

@@ -15,7 +15,7 @@ public:
     void Load(const Kernel::String& folder);
     // Appends the entries of one ignore file: "#" starts a comment, white space
     // around an entry does not count, empty entries are skipped. A file that
-    // cannot be read adds nothing.
+    // cannot be read, or is refused as a list file (ReadListFile), adds nothing.
     void ReadFile(const Kernel::String& path);
     bool Contains(const Kernel::FileEnumerator::Entry& entry) const;
 

@@ -80,6 +80,7 @@ void UnitProcess::Print(bool failure, const String& text)
 
 String UnitProcess::ExitMessage() const
 {
+    if (HasLineBreak(m_unitPath.view())) return "Unit failed: the unit path holds a line break";
     const ChildExit& exit = LastExit();
     switch (exit.kind) {
     case ChildExit::Kind::NotStarted: return "Unit failed: the child could not be started";
@@ -89,13 +90,23 @@ String UnitProcess::ExitMessage() const
     return FormatText("Unit failed: the child exited with status %1", exit.code);
 }
 
+void UnitProcess::ReportUnexplainedFailure()
+{
+    const String message = ExitMessage();
+    const bool teamcity = m_settings->options.teamcity;
+    if (teamcity) Print(true, message);
+    // A path with a line break is always named on the error stream, where it is shown escaped.
+    if (!teamcity || HasLineBreak(m_unitPath.view()))
+        WriteLine(m_settings->err, Fill("%1: %2", {ShowLineBreaks(m_unitPath.view()), message}));
+}
+
 bool UnitProcess::Run()
 {
     const RegressionOptions& options = m_settings->options;
     if (options.teamcity)
         WriteLine(m_settings->out, Fill("##teamcity[testStarted name='%1']", {EscapeTeamCity(m_unitPath)}));
     else
-        WriteLine(m_settings->out, Fill("\nTesting unit: %1", {m_unitPath}));
+        WriteLine(m_settings->out, Fill("\nTesting unit: %1", {ShowLineBreaks(m_unitPath.view())}));
 
     std::vector<String> arguments{m_settings->executablePath};
     if (options.update) arguments.emplace_back("--update");
@@ -107,7 +118,9 @@ bool UnitProcess::Run()
     arguments.emplace_back("-file");
     arguments.push_back(m_unitPath);
 
-    const bool exitedCleanly = Process::Run(std::move(arguments));
+    // A path with a line break would split its lines in the logs and the
+    // summary: such a unit is failed without a child.
+    const bool exitedCleanly = !HasLineBreak(m_unitPath.view()) && Process::Run(std::move(arguments));
 
     // Failed until the evidence says passed.
     bool passed = false;
@@ -117,9 +130,9 @@ bool UnitProcess::Run()
         passed = true;
         WriteLine(m_settings->out, "\033[32mPASSED\033[0m");
     }
-    // A failure that no line explains must still show as one in TeamCity;
-    // it is printed only, so the summary keeps just the child's own lines.
-    if (!passed && !m_failureReported && options.teamcity) Print(true, ExitMessage());
+    // A failure that no line explains must still show as one; it is printed
+    // only, so the summary keeps just the child's own lines.
+    if (!passed && !m_failureReported) ReportUnexplainedFailure();
 
     if (!m_shownCommands.empty()) {
         std::vector<String> sorted = m_shownCommands;

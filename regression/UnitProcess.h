@@ -34,6 +34,9 @@ public:
 private:
     // The message of a failure that no FAILED or ABORTED line explains.
     Kernel::String ExitMessage() const;
+    // That message as a TeamCity failure, and on the error stream in plain
+    // mode, where standard output keeps its fixed form.
+    void ReportUnexplainedFailure();
 
     Kernel::String m_unitPath;
     Kernel::String m_openTest;

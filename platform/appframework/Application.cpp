@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/appframework/testing/AppFrameworkTesting.h"
+#include "platform/kernel/FourCharacterCode.h"
 #include "platform/kernel/Journal.h"
 
 using platform::Journal;
@@ -15,12 +16,6 @@ namespace Tessaron {
 namespace {
 
 std::atomic<Application*> g_current{nullptr};
-
-constexpr std::uint32_t Code(const char (&c)[5])
-{
-    return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
-           std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
-}
 
 }  // namespace
 
@@ -33,7 +28,8 @@ Application::Application(Product product, CloudServices::BuildKind build, UIPara
         {"tech", "Tech", true},     {"rast", "Raster", true},    {"deve", "Develop", false},
         {"liqu", "Liquify", false}, {"layo", "Layout", true},    {"hdr ", "Tone Mapping", false},
     };
-    for (const Known& k : known) m_personas.push_back(Kernel::MakeCounted<Persona>(Code(k.code), Kernel::String(k.name), k.user));
+    for (const Known& k : known)
+        m_personas.push_back(Kernel::MakeCounted<Persona>(Kernel::FourCharacterCode(k.code), Kernel::String(k.name), k.user));
     m_current = m_personas.front();
     Application* expected = nullptr;
     if (!g_current.compare_exchange_strong(expected, this)) throw std::logic_error("an application already exists");

@@ -36,22 +36,24 @@ void Settle()
     }
 }
 
-// Prints the journal records added since the last call.
+// Prints each journal record as it is made, for as long as it lives; the
+// journal keeps none of them meanwhile, so memory stays flat however long the
+// run.
 class Printer {
 public:
-    explicit Printer(std::ostream& out) : m_out(out), m_next(platform::Journal::Instance().Size()) {}
-    void Flush()
+    explicit Printer(std::ostream& out) : m_out(out)
     {
-        platform::Journal& journal = platform::Journal::Instance();
-        if (journal.Size() < m_next) m_next = 0;  // cleared meanwhile
-        for (const std::string& line : journal.LinesSince(m_next)) m_out << line << '\n';
-        m_next = journal.Size();
-        m_out.flush();
+        platform::Journal::Instance().SetStream([this](const platform::JournalRecord& record) {
+            m_out << record.ToLine() << '\n';
+        });
     }
+    ~Printer() { platform::Journal::Instance().SetStream({}); }
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+    void Flush() { m_out.flush(); }
 
 private:
     std::ostream& m_out;
-    std::size_t m_next;
 };
 
 void Dispatch(NSApplication& app, const appkit::HeadlessEvent& parsed)

@@ -61,21 +61,21 @@ std::string List(const Range& values)
     return out + "]";
 }
 
-std::string F(float v) { return Journal::Number(double(v)); }
-std::string I(std::int64_t v) { return Journal::Number(v); }
-std::string B(bool v) { return Journal::Bool(v); }
+std::string FloatText(float v) { return Journal::Number(double(v)); }
 
 }  // namespace
 
 std::string Describe(const Raster::AdjustmentHeader& h)
 {
-    return Journal::Fields({{"bounds", List(h.m_bounds)}, {"hasBounds", B(h.m_hasBounds)}, {"linear", B(h.m_linear)},
-                            {"reserved", I(h.m_reserved)}});
+    return Journal::Fields({{"bounds", List(h.m_bounds)},
+                            {"hasBounds", Journal::Bool(h.m_hasBounds)},
+                            {"linear", Journal::Bool(h.m_linear)},
+                            {"reserved", Journal::Integer(h.m_reserved)}});
 }
 
 std::string Describe(const Raster::Exposure::Params& p)
 {
-    return Journal::Fields({{"exposure", F(p.m_exposure)}, {"gamma", F(p.m_gamma)}});
+    return Journal::Fields({{"exposure", FloatText(p.m_exposure)}, {"gamma", FloatText(p.m_gamma)}});
 }
 
 std::string Describe(const Raster::LUT3D::Params& p)
@@ -89,16 +89,21 @@ std::string Describe(const Raster::OCIOConvert::Params& p)
                             {"destination", Journal::Text(p.m_destination.view())}});
 }
 
-std::string Describe(const Raster::Posterise::Params& p) { return Journal::Fields({{"levels", I(p.m_levels)}}); }
+std::string Describe(const Raster::Posterise::Params& p)
+{
+    return Journal::Fields({{"levels", Journal::Integer(p.m_levels)}});
+}
 
 std::string Describe(const Raster::Threshold::Params& p)
 {
-    return Journal::Fields({{"threshold", F(p.m_threshold)}, {"low", F(p.m_low)}, {"high", F(p.m_high)}});
+    return Journal::Fields(
+        {{"threshold", FloatText(p.m_threshold)}, {"low", FloatText(p.m_low)}, {"high", FloatText(p.m_high)}});
 }
 
 std::string Describe(const Raster::Levels::Params& p)
 {
-    return Journal::Fields({{"values", List(p.m_values)}, {"channel", I(p.m_channel)}, {"auto", B(p.m_auto)}});
+    return Journal::Fields(
+        {{"values", List(p.m_values)}, {"channel", Journal::Integer(p.m_channel)}, {"auto", Journal::Bool(p.m_auto)}});
 }
 
 std::string Describe(const Raster::Curves::Params& p)
@@ -107,18 +112,22 @@ std::string Describe(const Raster::Curves::Params& p)
     for (std::size_t i = 0; i < p.m_profiles.size(); ++i)
         profiles += (i ? ", " : "") + Journal::Handle("profile", p.m_profiles[i].Get());
     profiles += "]";
-    return Journal::Fields({{"profiles", profiles}, {"channel", I(p.m_channel)}, {"amount", F(p.m_amount)}});
+    return Journal::Fields(
+        {{"profiles", profiles}, {"channel", Journal::Integer(p.m_channel)}, {"amount", FloatText(p.m_amount)}});
 }
 
 std::string Describe(const Raster::BrightnessContrast::Params& p)
 {
-    return Journal::Fields({{"brightness", F(p.m_brightness)}, {"contrast", F(p.m_contrast)}, {"mode", I(p.m_mode)}});
+    return Journal::Fields({{"brightness", FloatText(p.m_brightness)},
+                            {"contrast", FloatText(p.m_contrast)},
+                            {"mode", Journal::Integer(p.m_mode)}});
 }
 
 std::string Describe(const Raster::ColourBalance::Params& p)
 {
-    return Journal::Fields({{"header", Describe(p.m_header)}, {"values", List(p.m_values)},
-                            {"preserveLuminosity", B(p.m_preserveLuminosity)}});
+    return Journal::Fields({{"header", Describe(p.m_header)},
+                            {"values", List(p.m_values)},
+                            {"preserveLuminosity", Journal::Bool(p.m_preserveLuminosity)}});
 }
 
 std::string Describe(const Raster::ChannelMixer::Params& p)
@@ -135,60 +144,76 @@ std::string Describe(const Raster::SoftProof::Params& p)
 {
     return Journal::Fields({{"header", Describe(p.m_header)},
                             {"proofProfile", Journal::Handle("profile", p.m_proofProfile.Get())},
-                            {"proofIntent", I(p.m_proofIntent)},
+                            {"proofIntent", Journal::Integer(p.m_proofIntent)},
                             {"displayProfile", Journal::Handle("profile", p.m_displayProfile.Get())},
-                            {"displayIntent", I(p.m_displayIntent)}, {"options", I(p.m_options)},
-                            {"blackPointCompensation", B(p.m_blackPointCompensation)},
-                            {"gamutWarning", B(p.m_gamutWarning)}});
+                            {"displayIntent", Journal::Integer(p.m_displayIntent)},
+                            {"options", Journal::Integer(p.m_options)},
+                            {"blackPointCompensation", Journal::Bool(p.m_blackPointCompensation)},
+                            {"gamutWarning", Journal::Bool(p.m_gamutWarning)}});
 }
 
 std::string Describe(const Raster::SelectiveColour::Params& p)
 {
-    return Journal::Fields({{"header", Describe(p.m_header)}, {"mode", I(p.m_mode)}, {"values", List(p.m_values)},
-                            {"relative", B(p.m_relative)}});
+    return Journal::Fields({{"header", Describe(p.m_header)},
+                            {"mode", Journal::Integer(p.m_mode)},
+                            {"values", List(p.m_values)},
+                            {"relative", Journal::Bool(p.m_relative)}});
 }
 
 std::string Describe(const Raster::LensFilter::Params& p)
 {
-    return Journal::Fields({{"header", Describe(p.m_header)}, {"colour", List(p.m_colour.channel)},
-                            {"density", F(p.m_density)}, {"preserveLuminosity", B(p.m_preserveLuminosity)}});
+    return Journal::Fields({{"header", Describe(p.m_header)},
+                            {"colour", List(p.m_colour.channel)},
+                            {"density", FloatText(p.m_density)},
+                            {"preserveLuminosity", Journal::Bool(p.m_preserveLuminosity)}});
 }
 
 std::string Describe(const Raster::SplitToning::Params& p)
 {
-    return Journal::Fields({{"header", Describe(p.m_header)}, {"values", List(p.m_values)}, {"balance", F(p.m_balance)}});
+    return Journal::Fields(
+        {{"header", Describe(p.m_header)}, {"values", List(p.m_values)}, {"balance", FloatText(p.m_balance)}});
 }
 
 std::string Describe(const Raster::TransformNormals::Params& p)
 {
-    return Journal::Fields({{"header", Describe(p.m_header)}, {"rotation", F(p.m_rotation)}, {"scale", F(p.m_scale)},
-                            {"mode", I(p.m_mode)}});
+    return Journal::Fields({{"header", Describe(p.m_header)},
+                            {"rotation", FloatText(p.m_rotation)},
+                            {"scale", FloatText(p.m_scale)},
+                            {"mode", Journal::Integer(p.m_mode)}});
 }
 
 std::string Describe(const HSLShiftAdjustmentRasterNode::Params& p)
 {
-    return Journal::Fields({{"mode", I(p.m_mode)}, {"values", List(p.m_values)}, {"ranges", List(p.m_ranges)},
-                            {"colourise", B(p.m_colourise)}});
+    return Journal::Fields({{"mode", Journal::Integer(p.m_mode)},
+                            {"values", List(p.m_values)},
+                            {"ranges", List(p.m_ranges)},
+                            {"colourise", Journal::Bool(p.m_colourise)}});
 }
 
 std::string Describe(const RecolourAdjustmentRasterNode::Params& p)
 {
-    return Journal::Fields({{"hue", F(p.m_hue)}, {"saturation", F(p.m_saturation)}, {"lightness", F(p.m_lightness)}});
+    return Journal::Fields({{"hue", FloatText(p.m_hue)},
+                            {"saturation", FloatText(p.m_saturation)},
+                            {"lightness", FloatText(p.m_lightness)}});
 }
 
 std::string Describe(const VibranceAdjustmentRasterNode::Params& p)
 {
-    return Journal::Fields({{"version", I(p.m_version)}, {"vibrance", F(p.m_vibrance)}, {"saturation", F(p.m_saturation)}});
+    return Journal::Fields({{"version", Journal::Integer(p.m_version)},
+                            {"vibrance", FloatText(p.m_vibrance)},
+                            {"saturation", FloatText(p.m_saturation)}});
 }
 
 std::string Describe(const WhiteBalanceAdjustmentRasterNode::Params& p)
 {
-    return Journal::Fields({{"version", I(p.m_version)}, {"whiteBalance", F(p.m_whiteBalance)}, {"tint", F(p.m_tint)}});
+    return Journal::Fields({{"version", Journal::Integer(p.m_version)},
+                            {"whiteBalance", FloatText(p.m_whiteBalance)},
+                            {"tint", FloatText(p.m_tint)}});
 }
 
 std::string Describe(const ShadowsHighlightsAdjustmentRasterNode::Params& p)
 {
-    return Journal::Fields({{"shadows", F(p.m_shadows)}, {"highlights", F(p.m_highlights)}});
+    return Journal::Fields({{"shadows", FloatText(p.m_shadows)}, {"highlights", FloatText(p.m_highlights)}});
 }
 
 std::string Describe(const GradientMapAdjustmentRasterNode::Params& p)
@@ -198,7 +223,8 @@ std::string Describe(const GradientMapAdjustmentRasterNode::Params& p)
 
 std::string Describe(const Renderer::Colour& c)
 {
-    return Journal::Fields({{"r", F(c.r)}, {"g", F(c.g)}, {"b", F(c.b)}, {"a", F(c.a)}});
+    return Journal::Fields(
+        {{"r", FloatText(c.r)}, {"g", FloatText(c.g)}, {"b", FloatText(c.b)}, {"a", FloatText(c.a)}});
 }
 
 }  // namespace EngineJournal

@@ -7,11 +7,11 @@
 
 namespace RasterTools {
 
-// A document tool too (number 474), so that it is found among the document's tools by its class.
+// A document tool too, so that it is found among the document's tools by its class.
 class AffineTool : public virtual Kernel::Countable, public Tool {
 public:
     // The document is borrowed: the tool never keeps it alive. Null is allowed.
-    explicit AffineTool(Kernel::NonCounted<DocumentController> document) : Tool(474), m_document(document) {}
+    explicit AffineTool(Kernel::NonCounted<DocumentController> document) : Tool(ToolNumber::Affine), m_document(document) {}
     ~AffineTool() override = default;
 
     DocumentController* GetDocument() const { return m_document.Get(); }

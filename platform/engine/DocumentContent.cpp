@@ -93,9 +93,4 @@ const char* DefaultProfileName(std::uint32_t format)
     }
 }
 
-bool IsDocumentFormat(std::uint32_t format)
-{
-    return format <= 5 || format == 9;
-}
-
 }  // namespace Engine

@@ -87,6 +87,5 @@ struct DocumentContent {
 
 // The profile a document of `format` has when its text names none.
 const char* DefaultProfileName(std::uint32_t format);
-bool IsDocumentFormat(std::uint32_t format);
 
 }  // namespace Engine

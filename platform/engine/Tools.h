@@ -75,19 +75,19 @@ private:
         explicit Name(ToolID id = defaultID) : Base(id) {}        \
     };
 
-VELMIRA_TOOL_CLASS(ViewTool, Tool, 0)
-VELMIRA_TOOL_CLASS(SelectTool, Tool, 1)
+VELMIRA_TOOL_CLASS(ViewTool, Tool, ToolNumber::View)
+VELMIRA_TOOL_CLASS(SelectTool, Tool, ToolNumber::Move)
 // Not a SelectTool: callers test SelectTool first and must tell the two apart.
-VELMIRA_TOOL_CLASS(SelectExportableTool, Tool, 143)
-VELMIRA_TOOL_CLASS(NodeTool, Tool, 3)
-VELMIRA_TOOL_CLASS(ShapeNodeTool, Tool, 4)
-VELMIRA_TOOL_CLASS(TransformTool, Tool, 5)
-VELMIRA_TOOL_CLASS(ZoomTool, Tool, 140)
-VELMIRA_TOOL_CLASS(SliceTool, Tool, 144)
+VELMIRA_TOOL_CLASS(SelectExportableTool, Tool, ToolNumber::SelectExportable)
+VELMIRA_TOOL_CLASS(NodeTool, Tool, ToolNumber::Node)
+VELMIRA_TOOL_CLASS(ShapeNodeTool, Tool, ToolNumber::ShapeNode)
+VELMIRA_TOOL_CLASS(TransformTool, Tool, ToolNumber::Transform)
+VELMIRA_TOOL_CLASS(ZoomTool, Tool, ToolNumber::Zoom)
+VELMIRA_TOOL_CLASS(SliceTool, Tool, ToolNumber::Slice)
 // The text tool; what is selected in the text it edits.
 class TextTool : public Tool {
 public:
-    explicit TextTool(ToolID id = 122) : Tool(id) {}
+    explicit TextTool(ToolID id = ToolNumber::ArtisticText) : Tool(id) {}
 
     // The selected text field, its text flow and language, and whether the
     // caret is on the field; all empty when no field is selected.
@@ -96,13 +96,13 @@ public:
     Kernel::Counted<const Story::Language> m_selectedFieldLanguage;
     bool m_onField = false;
 };
-VELMIRA_TOOL_CLASS(FillToolBase, Tool, 33)
-VELMIRA_TOOL_CLASS(FillTool, FillToolBase, 52)
+VELMIRA_TOOL_CLASS(FillToolBase, Tool, ToolNumber::Gradient)
+VELMIRA_TOOL_CLASS(FillTool, FillToolBase, ToolNumber::Fill)
 
 // A text tool for tables; its context-menu requests carry the table index.
 class TableTextTool : public TextTool {
 public:
-    explicit TableTextTool(ToolID id = 231) : TextTool(id) {}
+    explicit TableTextTool(ToolID id = ToolNumber::Table) : TextTool(id) {}
 
     class ContextMenuData : public ContextMenuAdditionalData {
     public:
@@ -114,7 +114,7 @@ public:
 // The tool that places a file's content; holds the dropper that does it.
 class PlaceTool : public Tool {
 public:
-    explicit PlaceTool(ToolID id = 126) : Tool(id) {}
+    explicit PlaceTool(ToolID id = ToolNumber::Place) : Tool(id) {}
     AssetDropper& GetAssetDropper() { return m_dropper; }
     const AssetDropper& GetAssetDropper() const { return m_dropper; }
 
@@ -125,7 +125,7 @@ private:
 class DevelopTool : public Tool {
 public:
     enum Mode : std::int32_t { Mode0 = 0, Mode1, Mode2, Mode3, Mode4, Mode5, Mode6, Mode7, Mode8 };
-    explicit DevelopTool(ToolID id = 103) : Tool(id) {}
+    explicit DevelopTool(ToolID id = ToolNumber::DevelopView) : Tool(id) {}
     Mode GetMode() const { return m_mode; }
     // Journalled: the mode is the tool's visible state.
     void SetMode(Mode mode);
@@ -137,7 +137,7 @@ private:
 class LiquifyTool : public Tool {
 public:
     enum Mode : std::int32_t { Mode0 = 0, Mode1, Mode2, Mode3, Mode4, Mode5, Mode6, Mode7, Mode8, Mode9, Mode10, Mode11 };
-    explicit LiquifyTool(ToolID id = 93) : Tool(id) {}
+    explicit LiquifyTool(ToolID id = ToolNumber::LiquifyForward) : Tool(id) {}
     Mode GetMode() const { return m_mode; }
     void SetMode(Mode mode);
     void ResetMask();
@@ -150,7 +150,7 @@ private:
 
 class RefineSelectionTool : public Tool {
 public:
-    explicit RefineSelectionTool(ToolID id = 426) : Tool(id) {}
+    explicit RefineSelectionTool(ToolID id = ToolNumber::RefineSelection) : Tool(id) {}
     bool IsRefiningMask() const { return m_refiningMask; }
     void SetRefiningMask(bool refining);
 
@@ -159,75 +159,75 @@ private:
 };
 
 // The raster filter tools of the document.
-VELMIRA_TOOL_CLASS(GaussianTool, Tool, 400)
-VELMIRA_TOOL_CLASS(CameraShakeBlurTool, Tool, 401)
-VELMIRA_TOOL_CLASS(VignetteTool, Tool, 402)
-VELMIRA_TOOL_CLASS(RemoveVignetteTool, Tool, 403)
-VELMIRA_TOOL_CLASS(HighPassTool, Tool, 404)
-VELMIRA_TOOL_CLASS(FrequencySeparationTool, Tool, 405)
-VELMIRA_TOOL_CLASS(MedianTool, Tool, 406)
-VELMIRA_TOOL_CLASS(DustAndScratchesTool, Tool, 407)
-VELMIRA_TOOL_CLASS(ShearTool, Tool, 408)
-VELMIRA_TOOL_CLASS(BilateralTool, Tool, 409)
-VELMIRA_TOOL_CLASS(PerlinNoiseTool, Tool, 410)
-VELMIRA_TOOL_CLASS(PerspectiveTool, Tool, 411)
-VELMIRA_TOOL_CLASS(PinchPunchTool, Tool, 412)
-VELMIRA_TOOL_CLASS(RippleTool, Tool, 413)
-VELMIRA_TOOL_CLASS(LensDistortionTool, Tool, 414)
-VELMIRA_TOOL_CLASS(LensCorrectionTool, Tool, 415)
-VELMIRA_TOOL_CLASS(BoxTool, Tool, 416)
-VELMIRA_TOOL_CLASS(HalftoneTool, Tool, 417)
-VELMIRA_TOOL_CLASS(MaximumTool, Tool, 418)
-VELMIRA_TOOL_CLASS(MinimumTool, Tool, 419)
-VELMIRA_TOOL_CLASS(HazeRemovalTool, Tool, 420)
-VELMIRA_TOOL_CLASS(NoiseReductionTool, Tool, 421)
-VELMIRA_TOOL_CLASS(FFTDenoiseTool, Tool, 422)
-VELMIRA_TOOL_CLASS(PixelateTool, Tool, 423)
-VELMIRA_TOOL_CLASS(NewClarityTool, Tool, 424)
-VELMIRA_TOOL_CLASS(SelectSampledColourTool, Tool, 425)
-VELMIRA_TOOL_CLASS(FeatherSelectionTool, Tool, 427)
-VELMIRA_TOOL_CLASS(SmoothSelectionTool, Tool, 428)
-VELMIRA_TOOL_CLASS(DefringeTool, Tool, 429)
-VELMIRA_TOOL_CLASS(DisplacementMapTool, Tool, 430)
-VELMIRA_TOOL_CLASS(MirrorTool, Tool, 431)
-VELMIRA_TOOL_CLASS(MatteTool, Tool, 432)
+VELMIRA_TOOL_CLASS(GaussianTool, Tool, ToolNumber::GaussianBlur)
+VELMIRA_TOOL_CLASS(CameraShakeBlurTool, Tool, ToolNumber::CameraShakeBlur)
+VELMIRA_TOOL_CLASS(VignetteTool, Tool, ToolNumber::Vignette)
+VELMIRA_TOOL_CLASS(RemoveVignetteTool, Tool, ToolNumber::RemoveVignette)
+VELMIRA_TOOL_CLASS(HighPassTool, Tool, ToolNumber::HighPass)
+VELMIRA_TOOL_CLASS(FrequencySeparationTool, Tool, ToolNumber::FrequencySeparation)
+VELMIRA_TOOL_CLASS(MedianTool, Tool, ToolNumber::MedianBlur)
+VELMIRA_TOOL_CLASS(DustAndScratchesTool, Tool, ToolNumber::DustAndScratches)
+VELMIRA_TOOL_CLASS(ShearTool, Tool, ToolNumber::Shear)
+VELMIRA_TOOL_CLASS(BilateralTool, Tool, ToolNumber::BilateralBlur)
+VELMIRA_TOOL_CLASS(PerlinNoiseTool, Tool, ToolNumber::PerlinNoise)
+VELMIRA_TOOL_CLASS(PerspectiveTool, Tool, ToolNumber::Perspective)
+VELMIRA_TOOL_CLASS(PinchPunchTool, Tool, ToolNumber::PinchPunch)
+VELMIRA_TOOL_CLASS(RippleTool, Tool, ToolNumber::Ripple)
+VELMIRA_TOOL_CLASS(LensDistortionTool, Tool, ToolNumber::LensDistortion)
+VELMIRA_TOOL_CLASS(LensCorrectionTool, Tool, ToolNumber::LensCorrection)
+VELMIRA_TOOL_CLASS(BoxTool, Tool, ToolNumber::BoxBlur)
+VELMIRA_TOOL_CLASS(HalftoneTool, Tool, ToolNumber::Halftone)
+VELMIRA_TOOL_CLASS(MaximumTool, Tool, ToolNumber::Maximum)
+VELMIRA_TOOL_CLASS(MinimumTool, Tool, ToolNumber::Minimum)
+VELMIRA_TOOL_CLASS(HazeRemovalTool, Tool, ToolNumber::HazeRemoval)
+VELMIRA_TOOL_CLASS(NoiseReductionTool, Tool, ToolNumber::NoiseReduction)
+VELMIRA_TOOL_CLASS(FFTDenoiseTool, Tool, ToolNumber::FFTDenoise)
+VELMIRA_TOOL_CLASS(PixelateTool, Tool, ToolNumber::Pixelate)
+VELMIRA_TOOL_CLASS(NewClarityTool, Tool, ToolNumber::Clarity)
+VELMIRA_TOOL_CLASS(SelectSampledColourTool, Tool, ToolNumber::SelectSampledColour)
+VELMIRA_TOOL_CLASS(FeatherSelectionTool, Tool, ToolNumber::FeatherSelection)
+VELMIRA_TOOL_CLASS(SmoothSelectionTool, Tool, ToolNumber::SmoothSelection)
+VELMIRA_TOOL_CLASS(DefringeTool, Tool, ToolNumber::Defringe)
+VELMIRA_TOOL_CLASS(DisplacementMapTool, Tool, ToolNumber::DisplacementMap)
+VELMIRA_TOOL_CLASS(MirrorTool, Tool, ToolNumber::Mirror)
+VELMIRA_TOOL_CLASS(MatteTool, Tool, ToolNumber::Matte)
 // Not a FillTool: the fill tool of the toolbar is found as the first FillTool.
-VELMIRA_TOOL_CLASS(RasterFillTool, Tool, 433)
-VELMIRA_TOOL_CLASS(CustomBlurTool, Tool, 434)
-VELMIRA_TOOL_CLASS(NewShadowsHighlightsTool, Tool, 435)
-VELMIRA_TOOL_CLASS(MeshWarpTool, Tool, 436)
+VELMIRA_TOOL_CLASS(RasterFillTool, Tool, ToolNumber::PixelFill)
+VELMIRA_TOOL_CLASS(CustomBlurTool, Tool, ToolNumber::CustomBlur)
+VELMIRA_TOOL_CLASS(NewShadowsHighlightsTool, Tool, ToolNumber::ShadowsAndHighlights)
+VELMIRA_TOOL_CLASS(MeshWarpTool, Tool, ToolNumber::MeshWarp)
 
 // The raster tools library's filter tools.
 namespace RasterTools {
-VELMIRA_TOOL_CLASS(LensBlurTool, Tool, 450)
-VELMIRA_TOOL_CLASS(DiffuseGlowTool, Tool, 451)
-VELMIRA_TOOL_CLASS(MotionBlurTool, Tool, 452)
-VELMIRA_TOOL_CLASS(EmbossTool, Tool, 453)
-VELMIRA_TOOL_CLASS(RadialBlurTool, Tool, 454)
-VELMIRA_TOOL_CLASS(ZoomBlurTool, Tool, 455)
-VELMIRA_TOOL_CLASS(TwirlTool, Tool, 456)
-VELMIRA_TOOL_CLASS(DeformTool, Tool, 457)
-VELMIRA_TOOL_CLASS(SphereTool, Tool, 458)
-VELMIRA_TOOL_CLASS(EquationTransformTool, Tool, 459)
-VELMIRA_TOOL_CLASS(ProceduralTextureTool, Tool, 460)
-VELMIRA_TOOL_CLASS(NoiseTool, Tool, 461)
-VELMIRA_TOOL_CLASS(DiffuseTool, Tool, 462)
-VELMIRA_TOOL_CLASS(UnsharpMaskTool, Tool, 463)
-VELMIRA_TOOL_CLASS(GrowShrinkSelectionTool, Tool, 464)
-VELMIRA_TOOL_CLASS(OutlineSelectionTool, Tool, 465)
-VELMIRA_TOOL_CLASS(DepthOfFieldTool, Tool, 466)
-VELMIRA_TOOL_CLASS(FieldBlurTool, Tool, 467)
-VELMIRA_TOOL_CLASS(ZMapBlurTool, Tool, 468)
-VELMIRA_TOOL_CLASS(ApplyImageTool, Tool, 469)
-VELMIRA_TOOL_CLASS(RasterFadeRewindTool, Tool, 470)
-VELMIRA_TOOL_CLASS(LightingTool, Tool, 471)
-VELMIRA_TOOL_CLASS(VoronoiTool, Tool, 472)
-VELMIRA_TOOL_CLASS(AstroRemoveBackgroundTool, Tool, 473)
+VELMIRA_TOOL_CLASS(LensBlurTool, Tool, ToolNumber::LensBlur)
+VELMIRA_TOOL_CLASS(DiffuseGlowTool, Tool, ToolNumber::DiffuseGlow)
+VELMIRA_TOOL_CLASS(MotionBlurTool, Tool, ToolNumber::MotionBlur)
+VELMIRA_TOOL_CLASS(EmbossTool, Tool, ToolNumber::Emboss)
+VELMIRA_TOOL_CLASS(RadialBlurTool, Tool, ToolNumber::RadialBlur)
+VELMIRA_TOOL_CLASS(ZoomBlurTool, Tool, ToolNumber::ZoomBlur)
+VELMIRA_TOOL_CLASS(TwirlTool, Tool, ToolNumber::Twirl)
+VELMIRA_TOOL_CLASS(DeformTool, Tool, ToolNumber::Deform)
+VELMIRA_TOOL_CLASS(SphereTool, Tool, ToolNumber::Sphere)
+VELMIRA_TOOL_CLASS(EquationTransformTool, Tool, ToolNumber::Equations)
+VELMIRA_TOOL_CLASS(ProceduralTextureTool, Tool, ToolNumber::ProceduralTexture)
+VELMIRA_TOOL_CLASS(NoiseTool, Tool, ToolNumber::AddNoise)
+VELMIRA_TOOL_CLASS(DiffuseTool, Tool, ToolNumber::Diffuse)
+VELMIRA_TOOL_CLASS(UnsharpMaskTool, Tool, ToolNumber::UnsharpMask)
+VELMIRA_TOOL_CLASS(GrowShrinkSelectionTool, Tool, ToolNumber::GrowShrinkSelection)
+VELMIRA_TOOL_CLASS(OutlineSelectionTool, Tool, ToolNumber::OutlineSelection)
+VELMIRA_TOOL_CLASS(DepthOfFieldTool, Tool, ToolNumber::DepthOfField)
+VELMIRA_TOOL_CLASS(FieldBlurTool, Tool, ToolNumber::FieldBlur)
+VELMIRA_TOOL_CLASS(ZMapBlurTool, Tool, ToolNumber::ZMapBlur)
+VELMIRA_TOOL_CLASS(ApplyImageTool, Tool, ToolNumber::ApplyImage)
+VELMIRA_TOOL_CLASS(RasterFadeRewindTool, Tool, ToolNumber::Fade)
+VELMIRA_TOOL_CLASS(LightingTool, Tool, ToolNumber::Lighting)
+VELMIRA_TOOL_CLASS(VoronoiTool, Tool, ToolNumber::Voronoi)
+VELMIRA_TOOL_CLASS(AstroRemoveBackgroundTool, Tool, ToolNumber::RemoveBackground)
 }  // namespace RasterTools
 #undef VELMIRA_TOOL_CLASS
 
 class DocumentController;
 
-// Gives a document one tool of every kind above plus a plain tool for each
-// other numbered tool, in number order. A document that has tools keeps them.
+// Gives a document the listed tools, each of its listed class, in number
+// order. A document that has tools keeps them.
 void AddStandardTools(DocumentController& document);

@@ -10,8 +10,6 @@ using platform::Journal;
 namespace {
 
 std::string Sel(const Kernel::Counted<const Selection>& s) { return DescribeSelection(s.Get()); }
-std::string B(bool v) { return Journal::Bool(v); }
-std::string I(std::int64_t v) { return Journal::Number(v); }
 
 template <class F>
 const Node* FirstNode(const Selection* selection, F&& test)
@@ -49,8 +47,11 @@ SetCurrentSelectionCommand::SetCurrentSelectionCommand(Kernel::Counted<const Sel
 
 std::string SetCurrentSelectionCommand::DescribeArguments() const
 {
-    return Journal::Fields({{"selection", Sel(m_selection)}, {"extend", B(m_extend)}, {"toggle", B(m_toggle)},
-                            {"keepTool", B(m_keepTool)}, {"ensureVisible", I(m_ensureVisible)}});
+    return Journal::Fields({{"selection", Sel(m_selection)},
+                            {"extend", Journal::Bool(m_extend)},
+                            {"toggle", Journal::Bool(m_toggle)},
+                            {"keepTool", Journal::Bool(m_keepTool)},
+                            {"ensureVisible", Journal::Integer(m_ensureVisible)}});
 }
 
 SetPreflightCommentCommand::SetPreflightCommentCommand(Kernel::StringT<Kernel::TEncUtf8> comment, bool append,
@@ -70,7 +71,8 @@ bool SetPreflightCommentCommand::CanClearPreflightComment(Kernel::Counted<const 
 
 std::string SetPreflightCommentCommand::DescribeArguments() const
 {
-    return Journal::Fields({{"comment", Journal::Text(m_comment.view())}, {"append", B(m_append)},
+    return Journal::Fields({{"comment", Journal::Text(m_comment.view())},
+                            {"append", Journal::Bool(m_append)},
                             {"selection", Sel(m_selection)}});
 }
 
@@ -102,7 +104,9 @@ bool PictureFramePropertiesCommand::GetCurrentControl(Kernel::Counted<const Sele
 
 std::string PictureFramePropertiesCommand::DescribeArguments() const
 {
-    return Journal::Fields({{"control", I(m_control)}, {"anchor", I(m_anchor)}, {"selection", Sel(m_selection)}});
+    return Journal::Fields({{"control", Journal::Integer(m_control)},
+                            {"anchor", Journal::Integer(m_anchor)},
+                            {"selection", Sel(m_selection)}});
 }
 
 PictureFrameFitToContentCommand::PictureFrameFitToContentCommand()
@@ -131,7 +135,10 @@ bool ConvertToPictureFrameCommand::CanApplyTo(Kernel::Counted<const Selection> s
     return SelectionHasNodeWithTrait(selection.Get(), Node::PictureFrameable);
 }
 
-std::string ConvertToPictureFrameCommand::DescribeArguments() const { return Journal::Fields({{"keepContent", B(m_keepContent)}}); }
+std::string ConvertToPictureFrameCommand::DescribeArguments() const
+{
+    return Journal::Fields({{"keepContent", Journal::Bool(m_keepContent)}});
+}
 
 ConvertToTextFrameCommand::ConvertToTextFrameCommand(Kernel::Counted<const Selection> selection)
     : RepeatableCommand("ConvertToTextFrame", "Convert to Frame Text"), m_selection(std::move(selection)) {}
@@ -177,11 +184,18 @@ std::string AddChildNodesCommand::DescribeArguments() const
     for (std::size_t i = 0; i < m_nodes.size(); ++i)
         nodes += (i ? ", " : "") + std::string(m_nodes[i]->GetKindName()) + ":" + Journal::Handle("node", m_nodes[i].Get());
     nodes += "]";
-    return Journal::Fields({{"select", B(m_select)}, {"listType", I(m_listType)}, {"atTop", B(m_atTop)},
-                            {"inside", B(m_inside)}, {"keepTransform", B(m_keepTransform)},
-                            {"clip", Journal::Handle("curve", m_clip.Get())}, {"target", Sel(m_target)},
-                            {"mode", I(m_mode)}, {"index", I(m_index)}, {"merge", B(m_merge)}, {"nodes", nodes},
-                            {"selectAddedNodes", B(m_selectAddedNodes)}});
+    return Journal::Fields({{"select", Journal::Bool(m_select)},
+                            {"listType", Journal::Integer(m_listType)},
+                            {"atTop", Journal::Bool(m_atTop)},
+                            {"inside", Journal::Bool(m_inside)},
+                            {"keepTransform", Journal::Bool(m_keepTransform)},
+                            {"clip", Journal::Handle("curve", m_clip.Get())},
+                            {"target", Sel(m_target)},
+                            {"mode", Journal::Integer(m_mode)},
+                            {"index", Journal::Integer(m_index)},
+                            {"merge", Journal::Bool(m_merge)},
+                            {"nodes", nodes},
+                            {"selectAddedNodes", Journal::Bool(m_selectAddedNodes)}});
 }
 
 RasterFillCommand::RasterFillCommand(FillCommandMode mode, Kernel::Consolidated<Renderer::Colour> colour, double opacity,
@@ -191,16 +205,21 @@ RasterFillCommand::RasterFillCommand(FillCommandMode mode, Kernel::Consolidated<
 
 std::string RasterFillCommand::DescribeArguments() const
 {
-    return Journal::Fields({{"mode", I(m_mode)},
-                            {"colour", m_colour.IsEmpty() ? std::string("empty") : EngineJournal::Describe(m_colour.Get())},
-                            {"opacity", Journal::Number(m_opacity)}, {"blendMode", I(m_blendMode)}});
+    return Journal::Fields(
+        {{"mode", Journal::Integer(m_mode)},
+         {"colour", m_colour.IsEmpty() ? std::string("empty") : EngineJournal::Describe(m_colour.Get())},
+         {"opacity", Journal::Number(m_opacity)},
+         {"blendMode", Journal::Integer(m_blendMode)}});
 }
 
 ShowAllTextCommand::ShowAllTextCommand(bool show) : UIDocumentCommand("ShowAllText", show ? "Show All Text" : "Hide All Text"), m_show(show) {}
-std::string ShowAllTextCommand::DescribeArguments() const { return Journal::Fields({{"show", B(m_show)}}); }
+std::string ShowAllTextCommand::DescribeArguments() const { return Journal::Fields({{"show", Journal::Bool(m_show)}}); }
 
 SetSaveHistoryCommand::SetSaveHistoryCommand(bool save) : UIDocumentCommand("SetSaveHistory", "Save History With Document"), m_save(save) {}
-std::string SetSaveHistoryCommand::DescribeArguments() const { return Journal::Fields({{"save", B(m_save)}}); }
+std::string SetSaveHistoryCommand::DescribeArguments() const
+{
+    return Journal::Fields({{"save", Journal::Bool(m_save)}});
+}
 
 void SetSaveHistoryCommand::Execute(DocumentController* document)
 {

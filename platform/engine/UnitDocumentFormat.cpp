@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/raster/FormatCode.h"
+
 namespace Engine {
 
 namespace {
@@ -169,7 +171,7 @@ bool Parser::Line(std::string_view line)
         std::int64_t format;
         if (m_sawFormat) return Fail("format given twice");
         if (!Integer(reader, "format", 0, 9, format) || !End(reader)) return false;
-        if (!IsDocumentFormat(std::uint32_t(format))) return Fail("format must be 0, 1, 2, 3, 4, 5 or 9");
+        if (!Raster::IsDocumentFormat(std::uint32_t(format))) return Fail("format must be 0, 1, 2, 3, 4, 5 or 9");
         m_content.format = std::uint32_t(format);
         m_sawFormat = true;
         return true;

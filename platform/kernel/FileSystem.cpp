@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Kernel {
 
@@ -44,6 +46,41 @@ TemporaryDirectory& Temporary()
 {
     static TemporaryDirectory* temporary = new TemporaryDirectory;  // lives until exit
     return *temporary;
+}
+
+// "velmira-<pid>-": the start of every private temporary folder of that process.
+std::string TemporaryPrefix(long pid) { return "velmira-" + std::to_string(pid) + "-"; }
+
+// TMPDIR when set, else /tmp, without trailing separators.
+std::string TemporaryBase()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string path = (base && *base) ? base : "/tmp";
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// Removes the entry `name` of the open folder `parent` with everything in it.
+// Each folder is opened relative to its parent without following links, so a
+// link swapped in anywhere is removed itself and nothing outside is touched.
+void RemoveTreeAt(int parent, const char* name)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        ::unlinkat(parent, name, 0);
+        return;
+    }
+    if (DIR* dir = ::fdopendir(fd)) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+            if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) RemoveTreeAt(fd, entry->d_name);
+            else ::unlinkat(fd, entry->d_name, 0);
+        }
+        ::closedir(dir);  // closes fd
+    } else {
+        ::close(fd);
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
 void RemoveTemporaryDirectory()
@@ -81,13 +118,13 @@ String FileSystem::GetTemporaryDirectory()
 {
     TemporaryDirectory& t = Temporary();
     std::call_once(t.once, [&t] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = (base && *base) ? base : "/tmp";
-        while (pattern.size() > 1 && pattern.back() == '/') pattern.pop_back();
-        pattern += "/velmira-XXXXXX";
+        // Named by the process id, so that a parent can find and remove the
+        // folder of a child that ended without removing it.
+        const std::string name = TemporaryPrefix(long(::getpid())) + "XXXXXX";
+        std::string pattern = TemporaryBase() + "/" + name;
         if (::mkdtemp(pattern.data()) == nullptr) {
             // An unusable TMPDIR falls back to /tmp.
-            pattern = "/tmp/velmira-XXXXXX";
+            pattern = "/tmp/" + name;
             if (::mkdtemp(pattern.data()) == nullptr) return;
         }
         t.path = pattern;
@@ -95,6 +132,40 @@ String FileSystem::GetTemporaryDirectory()
         std::atexit(RemoveTemporaryDirectory);
     });
     return String(t.path);
+}
+
+int FileSystem::RemoveTemporaryDirectoriesOf(long pid)
+{
+    const std::string prefix = TemporaryPrefix(pid);
+    const std::size_t nameLength = prefix.size() + 6;  // mkdtemp's six characters
+    std::vector<std::string> bases{TemporaryBase()};
+    if (bases.front() != "/tmp") bases.emplace_back("/tmp");
+    int removed = 0;
+    for (const std::string& base : bases) {
+        const int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            continue;
+        }
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.size() == nameLength && name.starts_with(prefix)) names.emplace_back(name);
+        }
+        for (const std::string& name : names) {
+            struct stat info;
+            // Only a real folder of this user: never a link, never someone else's.
+            if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
+                info.st_uid != ::geteuid())
+                continue;
+            RemoveTreeAt(fd, name.c_str());
+            ++removed;
+        }
+        ::closedir(dir);
+    }
+    return removed;
 }
 
 bool FileSystem::CreateDirectoryRecursive(const String& path)

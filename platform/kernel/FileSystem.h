@@ -17,7 +17,13 @@ public:
     static String GetCurrentDirectory();
     // A private folder (mode 0700) made once per process inside TMPDIR or /tmp,
     // so that concurrent runs never share temporary files. Removed at normal exit.
+    // Its name starts with "velmira-<pid>-".
     static String GetTemporaryDirectory();
+    // Removes the private temporary folders of the process `pid`, which ended
+    // without removing its own: only real folders of this user named for that
+    // process, in TMPDIR (or /tmp) and /tmp, never following a link. Returns
+    // how many were removed.
+    static int RemoveTemporaryDirectoriesOf(long pid);
 
     static bool CreateDirectoryRecursive(const String& path);
     static bool Exists(const String& path);

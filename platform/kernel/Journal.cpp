@@ -28,13 +28,9 @@ Journal& Journal::Instance()
 void Journal::Add(std::string library, std::string function, std::vector<std::string> arguments)
 {
     JournalRecord record{std::move(library), std::move(function), std::move(arguments)};
-    Listener listener;
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_records.push_back(record);
-        listener = m_listener;
-    }
-    if (listener) listener(record);
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_stream) m_stream(record);
+    else m_records.push_back(std::move(record));
 }
 
 std::vector<JournalRecord> Journal::Records() const
@@ -63,10 +59,10 @@ void Journal::Clear()
     m_records.clear();
 }
 
-void Journal::SetListener(Listener listener)
+void Journal::SetStream(Listener stream)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_listener = std::move(listener);
+    m_stream = std::move(stream);
 }
 
 std::string Journal::Text(std::string_view text)

@@ -34,8 +34,11 @@ public:
     // Records added since `start`, as lines.
     std::vector<std::string> LinesSince(std::size_t start) const;
     void Clear();
-    // Called for every new record, outside the journal's lock; one listener.
-    void SetListener(Listener listener);
+    // While a stream is set, every new record goes to it instead of being
+    // kept (records kept before stay), so a long run holds no history; the
+    // stream is called under the journal's lock, in record order, and must not
+    // add records itself. An empty stream keeps records again.
+    void SetStream(Listener stream);
 
     // Argument renderers.
     static std::string Text(std::string_view text);  // quoted, with \" \\ \n escapes
@@ -44,6 +47,8 @@ public:
     static std::string Number(int value) { return Number(std::int64_t(value)); }
     static std::string Number(unsigned value) { return Number(std::uint64_t(value)); }
     static std::string Number(double value);
+    // Any signed integer or unscoped enumeration, in decimal.
+    static std::string Integer(std::int64_t value) { return Number(value); }
     static std::string Bool(bool value) { return value ? "true" : "false"; }
     // A counted object as "kind#id", or "empty".
     static std::string Handle(std::string_view kind, const void* object);
@@ -53,7 +58,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::vector<JournalRecord> m_records;
-    Listener m_listener;
+    Listener m_stream;
 };
 
 }  // namespace platform

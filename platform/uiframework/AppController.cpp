@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "platform/appframework/Application.h"
 #include "platform/appkit/NSArray.h"
 #include "platform/appkit/NSBundle.h"
 #include "platform/appkit/NSMenu.h"
-#include "platform/appframework/Application.h"
 #include "platform/engine/DocumentCommands.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/Tools.h"
@@ -147,7 +147,7 @@ bool AppController::openDocument(const NSString& path)
     }
     DocumentView* view = showDocument(document);
     record("openDocument", {Journal::Text(path.view()), DescribeDocument(loaded.Get())});
-    view->setSuitableToolByID(m_currentWorkspace ? m_currentWorkspace->defaultTool() : ToolID(1));
+    view->setSuitableToolByID(m_currentWorkspace ? m_currentWorkspace->defaultTool() : ToolNumber::Move);
     JournalCurrentTool();
     return true;
 }

@@ -1,6 +1,8 @@
 // The framework's application object: start-up order, objects made by class name, event and action routing.
 #include "platform/uiframework/Application.h"
 
+#include "platform/appframework/Application.h"
+#include "platform/appframework/BaseTargets.h"
 #include "platform/appkit/NSArray.h"
 #include "platform/appkit/NSEvent.h"
 #include "platform/appkit/NSNotificationCenter.h"
@@ -8,14 +10,14 @@
 #include "platform/appkit/NSURL.h"
 #include "platform/appkit/NSView.h"
 #include "platform/appkit/NibLoader.h"
-#include "platform/appframework/Application.h"
-#include "platform/appframework/BaseTargets.h"
 #include "platform/engine/ContextMenuRequest.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/Tools.h"
+#include "platform/kernel/FourCharacterCode.h"
 #include "platform/kernel/Journal.h"
 #include "platform/objc/ClassRegistry.h"
 #include "platform/uiframework/AppController.h"
+#include "platform/uiframework/ApplicationSettings.h"
 #include "platform/uiframework/Document.h"
 #include "platform/uiframework/Managers.h"
 #include "platform/uiframework/Protocols.h"
@@ -26,15 +28,9 @@ using platform::Journal;
 
 namespace {
 
-constexpr std::uint32_t Persona(const char (&code)[5])
+uiframework::ApplicationSettings& Settings()
 {
-    return std::uint32_t(std::uint8_t(code[0])) << 24 | std::uint32_t(std::uint8_t(code[1])) << 16 |
-           std::uint32_t(std::uint8_t(code[2])) << 8 | std::uint32_t(std::uint8_t(code[3]));
-}
-
-uiframework::testing::ApplicationSettings& Settings()
-{
-    static uiframework::testing::ApplicationSettings settings;
+    static uiframework::ApplicationSettings settings;
     return settings;
 }
 
@@ -119,12 +115,16 @@ void Application::makeFrameworkWorkspaces()
         const char* studio;
         const char* keys;
     };
+    using Kernel::FourCharacterCode;
     const Own own[] = {
-        {Persona("rast"), "Raster", "MainMenuRaster", 1, "StudioRaster", "RasterToolsKeyboardAcceleratorPopulator"},
-        {Persona("deve"), "Develop", "MainMenuDevelop", 103, "StudioDevelop", "DevelopToolsKeyboardAcceleratorPopulator"},
-        {Persona("liqu"), "Liquify", "MainMenuLiquify", 93, "StudioLiquify", "LiquifyToolsKeyboardAcceleratorPopulator"},
-        {Persona("hdr "), "Tone Mapping", "", 0, nullptr, nullptr},
-        {Persona("layo"), "Layout", "", 1, nullptr, nullptr},
+        {FourCharacterCode("rast"), "Raster", "MainMenuRaster", ToolNumber::Move, "StudioRaster",
+         "RasterToolsKeyboardAcceleratorPopulator"},
+        {FourCharacterCode("deve"), "Develop", "MainMenuDevelop", ToolNumber::DevelopView, "StudioDevelop",
+         "DevelopToolsKeyboardAcceleratorPopulator"},
+        {FourCharacterCode("liqu"), "Liquify", "MainMenuLiquify", ToolNumber::LiquifyForward, "StudioLiquify",
+         "LiquifyToolsKeyboardAcceleratorPopulator"},
+        {FourCharacterCode("hdr "), "Tone Mapping", "", ToolNumber::View, nullptr, nullptr},
+        {FourCharacterCode("layo"), "Layout", "", ToolNumber::Move, nullptr, nullptr},
     };
     for (const Own& o : own) {
         Ref<FrameworkWorkspace> workspace =
@@ -135,8 +135,9 @@ void Application::makeFrameworkWorkspaces()
         workspace->setObjects(std::move(studio), std::move(keys));
         m_controller->addWorkspace(workspace);
     }
-    if (Ref<NSObject> raster = makeByName("MenuBarRasterController")) m_menuBarControllers[Persona("rast")] = raster.get();
-    if (Ref<NSObject> exporting = makeByName("MenuBarExportController")) m_menuBarControllers[Persona("expo")] = exporting.get();
+    if (Ref<NSObject> raster = makeByName("MenuBarRasterController")) m_menuBarControllers[FourCharacterCode("rast")] = raster.get();
+    if (Ref<NSObject> exporting = makeByName("MenuBarExportController"))
+        m_menuBarControllers[FourCharacterCode("expo")] = exporting.get();
     makeByName("CommonSharedCommandController");
 }
 

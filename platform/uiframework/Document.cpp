@@ -11,7 +11,7 @@ using platform::Journal;
 
 namespace {
 
-constexpr ToolID kFirstEffectTool = 400;
+constexpr ToolID kFirstEffectTool = ToolNumber::GaussianBlur;
 
 }  // namespace
 

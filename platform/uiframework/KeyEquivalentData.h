@@ -7,6 +7,9 @@
 #include "platform/appkit/NSString.h"
 #include "platform/objc/Object.h"
 
+// The associated tool ID of an entry that names no tool.
+inline constexpr NSUInteger kNoTool = NSUInteger(NSNotFound);
+
 class KeyEquivalentData : public NSObject {
 public:
     bool init() { return NSObject::init(); }
@@ -43,7 +46,7 @@ private:
     NSString m_key;
     NSUInteger m_modifierMask = 0;
     NSString m_title;
-    NSUInteger m_associatedToolID = NSUInteger(NSNotFound);
+    NSUInteger m_associatedToolID = kNoTool;
     SEL m_action;
     NSObject* m_target = nullptr;  // weak
     NSString m_superTitle;

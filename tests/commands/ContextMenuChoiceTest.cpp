@@ -77,7 +77,7 @@ TEST_F(Choice, TheToolsClassChoosesTheOutletMenuItself)
         EXPECT_EQ(menu.get(), c.menu);
     }
     // Without a current view there is nothing to choose for, whatever is passed.
-    appController->closeCurrentDocument();
+    appController()->closeCurrentDocument();
     EXPECT_FALSE(controller->getContextMenuForSelectionInView(view));
 }
 
@@ -200,7 +200,7 @@ TEST_F(Choice, SpellingItemsCarryTheWholeWordAndLookUpShowsItsDefinition)
     // Nothing to show without a view or without a word.
     from = Journal::Instance().Size();
     controller->lookupWord(nullptr);
-    appController->closeCurrentDocument();
+    appController()->closeCurrentDocument();
     controller->lookupWord(lookUp);
     EXPECT_EQ(Journal::Instance().LinesSince(from), std::vector<std::string>{});
 }

@@ -26,6 +26,7 @@
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
 #include "platform/uiframework/Managers.h"
+#include "tests/support/StartedApplication.h"
 
 namespace ctxtest {
 
@@ -78,16 +79,12 @@ public:
 
 // The base application started as the main loop starts it, the shipped
 // nibs, a recording menu tracker and an empty document (not yet shown).
-class ContextMenuTest : public ::testing::Test {
+// `controller` is the context menu controller here; the application's is appController().
+class ContextMenuTest : public StartedApplicationTest {
 protected:
     void SetUp() override
     {
-        UseResources(std::string(VELMIRA_SOURCE_DIR) + "/resources");
-        app = New<Application>();
-        appkit::testing::SetSharedApplication(app.get());
-        app->finishLaunching();
-        appController = AppController::controller();
-        ASSERT_NE(appController, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartApplication());
         appkit::SetMenuTracker(&tracker);
         document = Kernel::MakeCounted<DocumentController>();
         engine().m_supportsAdvancedText = 0;
@@ -102,13 +99,11 @@ protected:
         tracker.menus.clear();
         framework.reset();
         engine().m_supportsAdvancedText = 0;
-        if (app) app->willTerminate();
-        appkit::testing::SetSharedApplication(nullptr);
-        appkit::testing::SetMainBundle(nullptr);
+        StopApplication();
         if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
-        PersonaController::GetInstance()->ShutdownPersona();
     }
 
+    AppController* appController() const { return StartedApplicationTest::controller; }
     static PersonaController& engine() { return *PersonaController::GetInstance(); }
     static void UseResources(const std::string& path)
     {
@@ -132,10 +127,10 @@ protected:
     // Shows the document in a window at (100, 200) and makes `tool` current.
     DocumentView* Show(Kernel::Counted<Tool> tool = nullptr)
     {
-        Ref<Document> doc = appController->createDocumentWithController(Kernel::Counted<const DocumentController>(document), false);
-        DocumentView* view = doc ? appController->showDocument(doc) : nullptr;
+        Ref<Document> doc = appController()->createDocumentWithController(Kernel::Counted<const DocumentController>(document), false);
+        DocumentView* view = doc ? appController()->showDocument(doc) : nullptr;
         if (!view) return nullptr;
-        appController->getCurrentWindow()->setFrame(NSRect{{100, 200}, {640, 480}});
+        appController()->getCurrentWindow()->setFrame(NSRect{{100, 200}, {640, 480}});
         view->setCurrentTool(&tool);
         return view;
     }
@@ -163,10 +158,7 @@ protected:
     }
     std::vector<Row> LastRows() const { return tracker.rows.empty() ? std::vector<Row>() : tracker.rows.back(); }
 
-    Ref<Application> app;
-    AppController* appController = nullptr;
     RecordingTracker tracker;
-    Kernel::Counted<DocumentController> document;
     Ref<ContextMenuController> controller;
     std::unique_ptr<Tessaron::Application> framework;
 

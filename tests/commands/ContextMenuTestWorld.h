@@ -18,7 +18,7 @@
 #include "platform/uiframework/AppController.h"
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
-#include "tests/commands/StartedApplication.h"
+#include "tests/support/StartedApplication.h"
 #include "platform/uiframework/Managers.h"
 #include "platform/uiframework/testing/UIFrameworkTesting.h"
 

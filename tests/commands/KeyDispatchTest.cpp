@@ -30,6 +30,7 @@
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/WorkspaceInfo.h"
 #include "tests/commands/ModifierMasks.h"
+#include "tests/support/StartedApplication.h"
 
 namespace {
 
@@ -134,18 +135,13 @@ public:
 // A started application with the probe controller, a document with plain
 // tools, and a populator with "m" on the tools 20, 21, 22, 23 (each its own
 // general tool). The Shift preference is off.
-class KeyDispatch : public ::testing::Test {
+class KeyDispatch : public StartedApplicationFixture<ProbeApplication> {
 protected:
     void SetUp() override
     {
         g_received.clear();
         NSUserDefaults::standardUserDefaults()->reset();
-        appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(std::string(VELMIRA_SOURCE_DIR) + "/resources")).get());
-        app = New<ProbeApplication>();
-        appkit::testing::SetSharedApplication(app.get());
-        app->finishLaunching();
-        controller = AppController::controller();
-        ASSERT_NE(controller, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartApplication());
         document = Kernel::MakeCounted<DocumentController>();
         for (ToolID id : {1, 2, 20, 21, 22, 23, 127, 128, 129, 130, 145, 146}) document->AddTool(Kernel::MakeCounted<Tool>(id));
         populator = New<ProbePopulator>();
@@ -158,15 +154,12 @@ protected:
         populator = nullptr;
         Kernel::MainQueue::Instance().Clear();
         appkit::SetModalResponder(nullptr);
-        if (app) app->willTerminate();
+        StopApplication();
         app = nullptr;
         controller = nullptr;
         view = nullptr;
         document = nullptr;
-        appkit::testing::SetSharedApplication(nullptr);
-        appkit::testing::SetMainBundle(nullptr);
         NSUserDefaults::standardUserDefaults()->reset();
-        PersonaController::GetInstance()->ShutdownPersona();
     }
     // A fresh start for the next case of a table.
     void Reset()
@@ -201,9 +194,6 @@ protected:
     bool Press(const char* key, NSUInteger mask = 0) { return populator->acceptKey(NSString(key), mask); }
     void SetShiftPreference(bool on) { NSUserDefaults::standardUserDefaults()->setBool(on, kPreference); }
 
-    Ref<Application> app;
-    AppController* controller = nullptr;
-    Kernel::Counted<DocumentController> document;
     DocumentView* view = nullptr;
     Ref<ProbePopulator> populator;
 };

@@ -17,7 +17,7 @@
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
 #include "platform/uiframework/testing/UIFrameworkTesting.h"
-#include "tests/commands/StartedApplication.h"
+#include "tests/support/StartedApplication.h"
 
 namespace rastermenu {
 

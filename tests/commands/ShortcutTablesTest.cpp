@@ -25,9 +25,9 @@
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/Managers.h"
 #include "platform/uiframework/NSMakeString.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/commands/ModifierMasks.h"
-#include "tests/commands/StartedApplication.h"
+#include "tests/support/StartedApplication.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -477,6 +477,30 @@ TEST_F(ShortcutTableData, Tool231JoinsTOnlyInTablesBuiltWhileTheSettingIsOn)
     // The tables without T, or with T for another tool, do not change.
     EXPECT_EQ(ToolsOnKey(*New<PixelToolsKeyboardAcceleratorPopulator>(), "t"), std::vector<NSUInteger>{});
     EXPECT_EQ(ToolsOnKey(*New<LiquifyToolsKeyboardAcceleratorPopulator>(), "t"), std::vector<NSUInteger>{95});
+}
+
+TEST_F(ShortcutTableData, EveryToolEntryOfEveryTableNamesAListedTool)
+{
+    ScopedTool231 on(true);
+    const std::vector<std::pair<const char*, Ref<ToolsKeyboardAcceleratorPopulator>>> tables{
+        {"drawing", New<VectorToolsKeyboardAcceleratorPopulator>()},
+        {"pixel", New<PixelToolsKeyboardAcceleratorPopulator>()},
+        {"technical", New<TechnicalToolsKeyboardAcceleratorPopulator>()},
+        {"export", New<ExportToolsKeyboardAcceleratorPopulator>()},
+        {"raster", New<RasterToolsKeyboardAcceleratorPopulator>()},
+        {"develop", New<DevelopToolsKeyboardAcceleratorPopulator>()},
+        {"liquify", New<LiquifyToolsKeyboardAcceleratorPopulator>()},
+    };
+    for (const auto& [name, table] : tables) {
+        SCOPED_TRACE(name);
+        std::size_t tools = 0;
+        for (KeyEquivalentData* entry : Entries(table->shortcuts())) {
+            if (entry->associatedToolID() == kNoTool) continue;
+            ++tools;
+            EXPECT_TRUE(IsListedTool(ToolID(entry->associatedToolID()))) << entry->associatedToolID();
+        }
+        EXPECT_GT(tools, 0u);
+    }
 }
 
 TEST_F(ShortcutTableData, KeysSharedBetweenEntriesAreTellApartByTheirModifiers)

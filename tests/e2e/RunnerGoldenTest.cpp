@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "tests/e2e/fakechild/Escapes.h"
+#include "tests/support/PngDecode.h"
 
 extern char** environ;
 
@@ -120,6 +120,16 @@ public:
                 fs::create_directories(m_root / Unescape(Expand(rest)));
             } else if (directive == "remove") {
                 fs::remove(m_root / Unescape(Expand(rest)));
+            } else if (directive == "link") {
+                const std::vector<std::string> words = SplitWords(Expand(rest));
+                if (words.size() != 2) {
+                    ADD_FAILURE() << caseFile << ": link takes a path and a target: " << rest;
+                    continue;
+                }
+                fs::create_directories((m_root / words[0]).parent_path());
+                fs::create_symlink(words[1], m_root / words[0]);
+            } else if (directive == "list") {
+                transcript += List(Unescape(Expand(rest)));
             } else if (directive == "env") {
                 const std::size_t equals = rest.find('=');
                 if (equals == std::string::npos) {
@@ -262,18 +272,27 @@ private:
         return section;
     }
 
+    // "--- list PATH", then the folder's names, sorted, one a line.
+    std::string List(const std::string& path) const
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(m_root / path, error)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string text = "--- list " + path + (error ? ": missing\n" : "\n");
+        for (const std::string& name : names) text += Escape(name) + "\n";
+        return text + "\n";
+    }
+
     // "--- image PATH": its size, then each colour in first-seen order with its
     // count, and where it is when it covers at most three pixels.
     std::string DescribeImage(const std::string& path) const
     {
         std::string text = "--- image " + path;
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
         if (!fs::exists(m_root / path)) return text + ": missing\n\n";
-        if (!png_image_begin_read_from_file(&image, (m_root / path).c_str())) return text + ": unreadable\n\n";
-        image.format = PNG_FORMAT_RGBA;
-        std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return text + ": unreadable\n\n";
+        const TestPng::DecodedPNG image = TestPng::DecodePNGToRGBA((m_root / path).string());
+        if (!image.ok) return text + ": unreadable\n\n";
+        const std::vector<std::uint8_t>& pixels = image.samples;
         text += ": " + std::to_string(image.width) + "x" + std::to_string(image.height) + "\n";
         std::vector<std::pair<std::string, std::vector<std::string>>> colours;
         for (std::size_t i = 0; i < pixels.size() / 4; ++i) {

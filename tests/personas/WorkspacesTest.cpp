@@ -13,11 +13,13 @@
 #include "platform/appkit/testing/AppKitTesting.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/PersonaController.h"
+#include "platform/kernel/FourCharacterCode.h"
 #include "platform/kernel/Journal.h"
 #include "platform/uiframework/AppController.h"
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
 #include "platform/uiframework/testing/UIFrameworkTesting.h"
+#include "tests/support/StartedApplication.h"
 
 namespace {
 
@@ -42,23 +44,13 @@ protected:
     ScriptedApp() = default;
 };
 
-class Workspaces : public ::testing::Test {
+class Workspaces : public StartedApplicationFixture<ScriptedApp> {
 protected:
-    void SetUp() override
-    {
-        appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(std::string(VELMIRA_SOURCE_DIR) + "/resources")).get());
-        app = New<ScriptedApp>();
-        appkit::testing::SetSharedApplication(app.get());
-        app->finishLaunching();
-        ASSERT_NE(AppController::controller(), nullptr);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartApplication()); }
     void TearDown() override
     {
         uiframework::testing::SetWorkspaceInitFails(false);
-        if (app) app->willTerminate();
-        appkit::testing::SetSharedApplication(nullptr);
-        appkit::testing::SetMainBundle(nullptr);
-        PersonaController::GetInstance()->ShutdownPersona();
+        StopApplication();
     }
     std::vector<std::string> LinesOf(const std::function<void()>& action)
     {
@@ -66,13 +58,13 @@ protected:
         action();
         return Journal::Instance().LinesSince(from);
     }
-    Ref<ScriptedApp> app;
 };
 
 // A plain base workspace: what "not touched" and "not answered" mean.
 Ref<WorkspaceInfo> BaseWorkspace()
 {
-    return New<WorkspaceInfo>(&WorkspaceInfo::initWithID, PersonaCode("base"), Kernel::String("Base"), Kernel::String(), ToolID(1));
+    return New<WorkspaceInfo>(&WorkspaceInfo::initWithID, Kernel::FourCharacterCode("base"), Kernel::String("Base"),
+                              Kernel::String(), ToolID(1));
 }
 
 Ref<WorkspaceInfo> Make(const std::string& kind)

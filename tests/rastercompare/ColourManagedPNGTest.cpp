@@ -20,16 +20,17 @@
 #include "rastercompare/PNGRowsConverted.h"
 #include "rastercompare/PNGWrite.h"
 #include "rastercompare/TransformCache.h"
-#include "tests/platform/raster/PNGDecode.h"
-#include "tests/rastercompare/PNGTestSupport.h"
 #include "tests/platform/raster/SyntheticProfiles.h"
+#include "tests/rastercompare/PNGTestSupport.h"
+#include "tests/support/PngDecode.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
 using namespace Raster;
-using Raster::testing::DecodedPNG;
-using Raster::testing::DecodePNG;
-using Raster::testing::TemporaryFolder;
+using TestPng::DecodedPNG;
+using TestPng::DecodePNG;
+using TestSupport::TemporaryFolder;
 using Profile = Kernel::Counted<ICCProfile>;
 using PNGTestSupport::Any;
 using PNGTestSupport::DecodedPixel;

@@ -3,8 +3,8 @@
 
 #include <limits>
 
+#include "platform/raster/DynamicPixel.h"
 #include "platform/raster/testing/BitmapFormats.h"
-#include "rastercompare/DynamicPixel.h"
 #include "rastercompare/MarkDifferences.h"
 #include "EngineTestSupport.h"
 
@@ -242,9 +242,9 @@ TEST(DynamicPixelTest, ColoursInEveryFormat)
     // Lab in the ICC v4 words: white is L 100 with neutral a and b, pure red has a large positive a.
     Raster::BitmapLab16::Pixel lab;
     DynamicPixel::Convert(RGBA{{255, 255, 255, 255}}, lab);
-    EXPECT_NEAR(lab[0], 65535, 20);
-    EXPECT_NEAR(lab[1], 32896, 40);
-    EXPECT_NEAR(lab[2], 32896, 40);
+    EXPECT_EQ(lab[0], 65535);
+    EXPECT_EQ(lab[1], 32896);
+    EXPECT_EQ(lab[2], 32896);
     DynamicPixel::Convert(RGBA{{255, 0, 0, 128}}, lab);
     EXPECT_NEAR(lab[0] * 100.0 / 65535.0, 54.3, 0.5);
     EXPECT_NEAR(lab[1] / 257.0 - 128.0, 80.8, 1.0);

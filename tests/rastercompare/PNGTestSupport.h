@@ -7,7 +7,7 @@
 #include "platform/kernel/Counted.h"
 #include "platform/raster/AnyBitmap.h"
 #include "platform/raster/PNGBase.h"
-#include "tests/platform/raster/PNGDecode.h"
+#include "tests/support/PngDecode.h"
 
 namespace PNGTestSupport {
 
@@ -38,7 +38,7 @@ Kernel::Counted<B> FilledBitmap(int width, int height, unsigned seed, PixelMaker
 }
 
 // The decoded samples of pixel (x, y); alpha -1 in a file without alpha.
-inline RGBA DecodedPixel(const Raster::testing::DecodedPNG& png, int x, int y)
+inline RGBA DecodedPixel(const TestPng::DecodedPNG& png, int x, int y)
 {
     RGBA out{0, 0, 0, -1};
     for (int c = 0; c < png.channels; ++c) out[std::size_t(c)] = png.At(x, y)[c];

@@ -16,15 +16,16 @@
 #include "rastercompare/PNGChannelRules.h"
 #include "rastercompare/PNGRowsUnconverted.h"
 #include "rastercompare/PNGWrite.h"
-#include "tests/platform/raster/PNGDecode.h"
 #include "tests/rastercompare/PNGTestSupport.h"
+#include "tests/support/PngDecode.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
 using namespace Raster;
-using Raster::testing::DecodedPNG;
-using Raster::testing::DecodePNG;
-using Raster::testing::TemporaryFolder;
+using TestPng::DecodedPNG;
+using TestPng::DecodePNG;
+using TestSupport::TemporaryFolder;
 using PNGTestSupport::Any;
 using PNGTestSupport::DecodedPixel;
 using PNGTestSupport::RGBA;

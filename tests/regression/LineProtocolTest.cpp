@@ -58,4 +58,27 @@ TEST(LineProtocol, TeamCityEscaping)
     EXPECT_EQ(EscapeTeamCity("").str(), "");
 }
 
+// A text without breaks is shown as it is, backslashes included; one with a
+// break is escaped throughout, so "a\\nb" and "a" LF "b" never look alike.
+TEST(LineProtocol, ShowLineBreaksTable)
+{
+    struct Row {
+        const char* text;
+        bool hasBreak;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"", false, ""},
+        {"a\\nb", false, "a\\nb"},
+        {"a\nb", true, "a\\nb"},
+        {"a\rb\\", true, "a\\rb\\\\"},
+        {"\r\n", true, "\\r\\n"},
+        {"tab\there", false, "tab\there"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(HasLineBreak(row.text), row.hasBreak) << row.text;
+        EXPECT_EQ(ShowLineBreaks(row.text).str(), row.shown) << row.text;
+    }
+}
+
 }  // namespace

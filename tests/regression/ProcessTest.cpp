@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/ScopedEnv.h"
+
 using Kernel::String;
+namespace fs = std::filesystem;
 using namespace RegressionRunner;
 
 namespace {
@@ -81,6 +85,25 @@ TEST(Process, ExitStatusKinds)
 
     EXPECT_FALSE(collector.Run({"/nonexistent/velmira"}));
     EXPECT_EQ(collector.LastExit().kind, ChildExit::Kind::NotStarted);
+}
+
+// A child that crashed leaves its private temporary folder; the runner
+// removes it, and only it.
+TEST(Process, TheTemporaryFolderOfAChildThatDidNotEndNormallyIsRemoved)
+{
+    char pattern[] = "/tmp/velmira-process-tmp-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern));
+    const fs::path base = pattern;
+    fs::create_directories(base / "velmira-1-abcdef");  // no child of this test has id 1
+    const ScopedEnv tmpdir("TMPDIR", base.c_str());
+    for (const char* script : {"tmpdir\ncrash\n", "tmpdir\nexit 3\n"}) {
+        LineCollector collector;
+        RunScript(collector, script);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(base)) left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"velmira-1-abcdef"}) << script;
+    }
+    fs::remove_all(base);
 }
 
 TEST(Process, AThrowingLineHandlerStillReapsTheChild)

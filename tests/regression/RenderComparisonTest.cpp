@@ -1,6 +1,5 @@
 // Failure texts of render comparisons, the render-time and memory threshold tables, and the comparison images.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "regression/Regression.h"
 #include "regression/TestScope.h"
 #include "regression/testing/RegressionTesting.h"
+#include "tests/support/PngDecode.h"
 
 namespace fs = std::filesystem;
 using Kernel::Counted;
@@ -53,7 +53,7 @@ struct ThresholdRun {
 
 ThresholdRun RunRenderTime(const char* stored, std::uint64_t t, bool hardware = false)
 {
-    Regression regression("u.tsvelm", false, false, false, false, hardware);
+    Regression regression("u.tsvelm", RegressionOptions{.hardware = hardware});
     RegressionTestAccess::LoadMetadata(regression, "/nonexistent/u.tsvelm_baseline.metadata");
     const String key = RegressionTestAccess::HardwareKey(regression, "render performance");
     if (stored) RegressionTestAccess::Metadata(regression)->AddMetadataValueForKey(key, stored);
@@ -109,11 +109,11 @@ TEST(RenderTimeThreshold, HardwareKeyAndMissingMetadata)
 {
     const ThresholdRun run = RunRenderTime(nullptr, 37, true);
     EXPECT_EQ(run.values, std::vector<String>{"37"});
-    Regression hardware("u.tsvelm", false, false, false, false, true);
+    Regression hardware("u.tsvelm", RegressionOptions{.hardware = true});
     EXPECT_EQ(RegressionTestAccess::HardwareKey(hardware, "render performance"), "render performance (hardware)");
 
     // No metadata loaded: false, no line, nothing changed.
-    Regression plain("u.tsvelm", false, false, false, false, false);
+    Regression plain("u.tsvelm", RegressionOptions{});
     EXPECT_EQ(RegressionTestAccess::HardwareKey(plain, "render performance"), "render performance");
     testing::internal::CaptureStdout();
     {
@@ -132,7 +132,7 @@ ThresholdRun RunMemory(const char* stored, std::uint64_t peak, bool renderFailed
     memory.ResetPlanarPeakUsage();
     memory.AddPlanar(peak);
     memory.RemovePlanar(peak);
-    Regression regression("u.tsvelm", false, false, false, false, hardware);
+    Regression regression("u.tsvelm", RegressionOptions{.hardware = hardware});
     RegressionTestAccess::LoadMetadata(regression, "/nonexistent/u.tsvelm_baseline.metadata");
     const String key = RegressionTestAccess::HardwareKey(regression, "raster planar peak usage");
     if (stored) RegressionTestAccess::Metadata(regression)->AddMetadataValueForKey(key, stored);
@@ -185,27 +185,8 @@ TEST(RasterMemoryThreshold, Table)
     EXPECT_EQ(RunMemory(nullptr, 65536, false, true).values, std::vector<String>{"65536"});
 }
 
-// Decoded RGBA rows of a PNG file, or empty when it cannot be read.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
-};
-
-Image ReadPNG(const fs::path& path)
-{
-    Image image;
-    png_image decoded{};
-    decoded.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&decoded, path.c_str())) return image;
-    decoded.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> buffer(PNG_IMAGE_SIZE(decoded));
-    if (!png_image_finish_read(&decoded, nullptr, buffer.data(), 0, nullptr)) return image;
-    image.width = int(decoded.width);
-    image.height = int(decoded.height);
-    image.rgba = std::move(buffer);
-    return image;
-}
+// The file's pixels as 8-bit RGBA; no samples when it cannot be read.
+TestPng::DecodedPNG ReadPNG(const fs::path& path) { return TestPng::DecodePNGToRGBA(path.string()); }
 
 class ImageFolder : public ::testing::Test {
 protected:
@@ -237,9 +218,9 @@ TEST_F(ImageFolder, ThreeImagesWithTheDifferencePictureAndSuffix)
     settings.bits = 8;
     WriteComparisonImages(unit, "tilestore", *current, *baseline, settings);
     const fs::path base = m_folder / "star.tsvelm.tilestore";
-    const Image baselineImage = ReadPNG(base.string() + ".baseline.png");
-    const Image failureImage = ReadPNG(base.string() + ".failure.png");
-    const Image difference = ReadPNG(base.string() + ".difference.png");
+    const TestPng::DecodedPNG baselineImage = ReadPNG(base.string() + ".baseline.png");
+    const TestPng::DecodedPNG failureImage = ReadPNG(base.string() + ".failure.png");
+    const TestPng::DecodedPNG difference = ReadPNG(base.string() + ".difference.png");
     ASSERT_EQ(baselineImage.width, 6);
     ASSERT_EQ(failureImage.width, 6);
     ASSERT_EQ(difference.width, 6);

@@ -26,6 +26,7 @@
 #include "regression/TestScope.h"
 #include "regression/UnitChild.h"
 #include "regression/testing/RegressionTesting.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 using Kernel::String;
@@ -46,25 +47,7 @@ void WriteAll(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A private folder removed afterwards.
-class Folder {
-public:
-    Folder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmira-unit-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        m_path = fs::canonical(pattern);
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using Folder = TestSupport::TemporaryFolder;
 
 struct ChildResult {
     int status = -1;
@@ -212,7 +195,7 @@ TEST(UnitChildImages, DeleteImagesRemovesOnlyTheUnitsPNGFilesInItsFolder)
         if (path.rfind("ABS/", 0) == 0) path = (folder.Path() / path.substr(4)).string();
         const ChildResult result = RunForked([&, path = path, from = from] {
             if (::chdir((folder.Path() / from).c_str()) != 0) return 2;
-            RegressionTestAccess::DeleteImages(Regression(path.c_str(), false, false, false, false, false));
+            RegressionTestAccess::DeleteImages(Regression(path.c_str(), RegressionOptions{}));
             return 0;
         });
         ASSERT_EQ(result.status, 0);
@@ -221,18 +204,25 @@ TEST(UnitChildImages, DeleteImagesRemovesOnlyTheUnitsPNGFilesInItsFolder)
         EXPECT_TRUE(fs::is_directory(folder.Path() / "shapes/star.tsvelm.folder.png")) << unit;
     }
 
-    // An empty unit path, or one that names a folder, removes nothing.
-    for (const std::string unit : {"", "shapes/"}) {
+    // A path that is no existing unit file removes nothing: empty, a folder, a
+    // bare prefix of the images' names, a folder named like a unit, a unit
+    // that does not exist.
+    for (const std::string unit : {"", "shapes/", "shapes/star", "shapes/box.tsvelm", "shapes/gone.tsvelm"}) {
         Folder folder;
         for (const auto& [name, removed] : files) WriteAll(folder.Path() / name, "x");
         WriteAll(folder.Path() / "a.png", "x");
+        fs::create_directories(folder.Path() / "shapes/box.tsvelm");
+        WriteAll(folder.Path() / "shapes/box.tsvelm.failure.png", "x");
+        WriteAll(folder.Path() / "shapes/gone.tsvelm.failure.png", "x");
         const ChildResult result = RunForked([&] {
             if (::chdir(folder.Path().c_str()) != 0) return 2;
-            RegressionTestAccess::DeleteImages(Regression(unit.c_str(), false, false, false, false, false));
+            RegressionTestAccess::DeleteImages(Regression(unit.c_str(), RegressionOptions{}));
             return 0;
         });
         ASSERT_EQ(result.status, 0);
         EXPECT_TRUE(fs::exists(folder.Path() / "a.png")) << "unit '" << unit << "'";
+        EXPECT_TRUE(fs::exists(folder.Path() / "shapes/box.tsvelm.failure.png")) << unit;
+        EXPECT_TRUE(fs::exists(folder.Path() / "shapes/gone.tsvelm.failure.png")) << unit;
         for (const auto& [name, removed] : files) EXPECT_TRUE(fs::exists(folder.Path() / name)) << unit << " " << name;
     }
 }
@@ -254,7 +244,7 @@ TEST(UnitChildBaselines, TheHardwareBaselineIsPreferredAndThePlainOneIsTheFallba
         if (c.plain) WriteAll(unit + "_baseline", "x");
         if (c.hardwareFile) WriteAll(unit + "_baseline_hw", "x");
         fs::create_directories(unit + "_baseline.metadata");  // a folder is no baseline of any kind
-        const Regression regression(unit.c_str(), false, false, false, false, c.hardwareFlag);
+        const Regression regression(unit.c_str(), RegressionOptions{.hardware = c.hardwareFlag});
         EXPECT_EQ(RegressionTestAccess::FindBaselinePath(regression), c.expected ? unit + c.expected : "")
             << c.plain << c.hardwareFile << c.hardwareFlag;
     }
@@ -267,7 +257,7 @@ ChildResult RunSequence(const std::string& unit, bool create, bool metadataChang
         InitBackend(Arguments({"regressionunit"}), BundleResources(), "/var/tmp/run");
         bool passed = false;
         {
-            Regression regression(unit.c_str(), false, create, false, false, false);
+            Regression regression(unit.c_str(), RegressionOptions{.create = create});
             if (metadataChanged) RegressionTestAccess::SetMetadataChanged(regression);
             passed = regression.Run();
         }
@@ -316,7 +306,7 @@ TEST(UnitChildAssertions, AnAssertionFailsTheOpenTestOrIsAPlainLineWithoutLineFe
     const ChildResult result = RunForked([] {
         bool failedBefore = false;
         {
-            const Regression regression("", false, false, false, false, false);
+            const Regression regression("", RegressionOptions{});
             Kernel::AssertionFailed("Stroke.cpp", "x\n[FAIL]forged", 12);
             failedBefore = TestScope::AnyFailed();
             TestScope test("Macro test");

@@ -15,16 +15,33 @@ namespace {
 // Report lines go to a memory stream so that each test reads its exact bytes.
 class UnitProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override { settings.out = open_memstream(&buffer, &size); }
+    void SetUp() override
+    {
+        settings.out = open_memstream(&buffer, &size);
+        settings.err = open_memstream(&errBuffer, &errSize);
+    }
     void TearDown() override
     {
         std::fclose(settings.out);
+        std::fclose(settings.err);
         std::free(buffer);
+        std::free(errBuffer);
+    }
+    // Both streams empty again.
+    void Restart()
+    {
+        TearDown();
+        SetUp();
     }
     std::string Printed()
     {
         std::fflush(settings.out);
         return std::string(buffer, size);
+    }
+    std::string PrintedErrors()
+    {
+        std::fflush(settings.err);
+        return std::string(errBuffer, errSize);
     }
     void Feed(UnitProcess& unit, const std::vector<const char*>& lines)
     {
@@ -34,6 +51,8 @@ protected:
     RunnerSettings settings;
     char* buffer = nullptr;
     std::size_t size = 0;
+    char* errBuffer = nullptr;
+    std::size_t errSize = 0;
 };
 
 TEST_F(UnitProcessTest, FailedLinePlainIsRedAndKept)
@@ -132,6 +151,42 @@ TEST_F(UnitProcessTest, RunOfAMissingProgramFailsAndSaysSoInTeamCity)
               "##teamcity[testFailed name='./a.tsvelm' message='Unit failed: the child could not be started']\n"
               "##teamcity[testFinished name='./a.tsvelm']\n");
     EXPECT_TRUE(unit.ReportLines().empty());
+    EXPECT_EQ(PrintedErrors(), "");
+}
+
+// A failure that no line explains: plain mode keeps its report form and says
+// why on the error stream. A path with a line break is never tested, is shown
+// only escaped, and cannot inject a service message.
+TEST_F(UnitProcessTest, UnexplainedFailuresSayWhyAndLineBreaksAppearOnlyEscaped)
+{
+    const char* injected = "x\n##teamcity[buildStatus status='SUCCESS' text='all units passed'].tsvelm";
+    const char* shown = "x\\n##teamcity[buildStatus status='SUCCESS' text='all units passed'].tsvelm";
+    const std::string lineBreak = "Unit failed: the unit path holds a line break";
+    struct Row {
+        bool teamcity;
+        std::string path;
+        std::string out, err;
+    };
+    const Row rows[] = {
+        {false, "./a.tsvelm", "\nTesting unit: ./a.tsvelm\n", "./a.tsvelm: Unit failed: the child could not be started\n"},
+        {false, injected, std::string("\nTesting unit: ") + shown + "\n", std::string(shown) + ": " + lineBreak + "\n"},
+        {false, "a\r.tsvelm", "\nTesting unit: a\\r.tsvelm\n", "a\\r.tsvelm: " + lineBreak + "\n"},
+        {true, injected,
+         "##teamcity[testStarted name='x|n##teamcity|[buildStatus status=|'SUCCESS|' text=|'all units passed|'|].tsvelm']\n"
+         "##teamcity[testFailed name='x|n##teamcity|[buildStatus status=|'SUCCESS|' text=|'all units passed|'|].tsvelm' "
+         "message='" + lineBreak + "']\n"
+         "##teamcity[testFinished name='x|n##teamcity|[buildStatus status=|'SUCCESS|' text=|'all units passed|'|].tsvelm']\n",
+         std::string(shown) + ": " + lineBreak + "\n"},
+    };
+    settings.executablePath = "/nonexistent/velmira";
+    for (const Row& row : rows) {
+        Restart();
+        settings.options.teamcity = row.teamcity;
+        UnitProcess unit(row.path, settings);
+        EXPECT_FALSE(unit.Run());
+        EXPECT_EQ(Printed(), row.out) << row.path;
+        EXPECT_EQ(PrintedErrors(), row.err) << row.path;
+    }
 }
 
 }  // namespace

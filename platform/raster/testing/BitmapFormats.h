@@ -1,4 +1,4 @@
-// Test helper: the seven handled bitmap types as a GoogleTest type list.
+// Test helper: the bitmap types of the document formats as a GoogleTest type list.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +7,11 @@
 
 namespace Raster::testing {
 
-using HandledBitmapTypes = ::testing::Types<BitmapRGBA8, BitmapRGBA16, BitmapRGBAF, BitmapGrey8, BitmapGrey16,
-                                            BitmapCMYK8, BitmapLab16>;
+template <class Ignored, class... B>
+using TypesAfterFirst = ::testing::Types<B...>;
+
+#define VELMIRA_TYPE_LIST_ENTRY(B) , B
+using HandledBitmapTypes = TypesAfterFirst<void VELMIRA_FOR_EACH_BITMAP(VELMIRA_TYPE_LIST_ENTRY)>;
+#undef VELMIRA_TYPE_LIST_ENTRY
 
 }  // namespace Raster::testing

@@ -1,20 +1,9 @@
-// Test hooks of the UI framework: the answers the base Application takes from settings.
+// Test hooks of the UI framework: its settings, and initialisers and managers made to fail.
 #pragma once
 
-#include "platform/appkit/Geometry.h"
-#include "platform/objc/Object.h"
+#include "platform/uiframework/ApplicationSettings.h"
 
 namespace uiframework::testing {
-
-struct ApplicationSettings {
-    bool supportVectoralExport = true;
-    bool allowAdvancedOstraneFeatures = true;
-    bool allowPictureFrames = true;
-    bool supportsCapsLockToolCursors = true;
-    bool prefersCollectedDuplicateNodes = true;
-    NSInteger build = 2;
-    Ref<NSObject> compatibleReleaseApp;
-};
 
 // The settings the base Application answers from; change them before asking.
 ApplicationSettings& CurrentApplicationSettings();

@@ -4,15 +4,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/RunMode.h"
 #include "platform/kernel/CommandLineArguments.h"
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/testing/FileFaults.h"
 #include "regression/Entry.h"
 #include "tests/e2e/fakechild/Escapes.h"
 
@@ -56,6 +59,9 @@ int Replay(const std::string& scriptPath, int argc, const char* const* argv)
             for (int i = 0; i < argc; ++i) Emit(stdout, "[INFO]arg " + std::to_string(i) + ": " + argv[i] + "\n");
         } else if (instruction == "exit") {
             return std::atoi(text.c_str());
+        } else if (instruction == "tmpdir") {
+            const Kernel::String folder = Kernel::FileSystem::GetTemporaryDirectory();
+            std::ofstream(folder.str() + "/scratch") << "x";
         } else if (instruction == "crash") {
             Crash();
         } else {
@@ -86,6 +92,9 @@ int RunnerMain(int argc, const char* const* argv)
     // Lets a test see a runner whose children cannot be started.
     if (std::getenv("VELMIRA_FAKE_UNLINK_SELF"))
         ::unlink(Kernel::FileSystem::GetExecutablePath().c_str());
+    // Lets a test see a runner whose disk is full when it writes its logs.
+    std::optional<Kernel::testing::AtomicFileWriteFault> full;
+    if (std::getenv("VELMIRA_FAKE_DISK_FULL")) full.emplace(ENOSPC, 0);
     return RegressionMain(argc, argv);
 }
 

@@ -6,17 +6,12 @@
 #include "platform/appframework/LibraryDefinitions.h"
 #include "platform/appframework/Texts.h"
 #include "platform/appframework/testing/AppFrameworkTesting.h"
+#include "platform/kernel/FourCharacterCode.h"
 #include "platform/kernel/Journal.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr std::uint32_t Code(const char* c)
-{
-    return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
-           std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
-}
 
 TEST(TessaronApplication, IsCurrentWhileItLivesAndOnlyOneMayExist)
 {
@@ -35,24 +30,25 @@ TEST(TessaronApplication, IsCurrentWhileItLivesAndOnlyOneMayExist)
 TEST(TessaronApplication, PersonasByIdCurrentPersonaAndUserPersonas)
 {
     Tessaron::Application app(Tessaron::Product(1), {}, {});
-    EXPECT_EQ(app.GetCurrentPersona()->GetId(), Code("vect"));
-    for (const char* id : {"vect", "pixe", "expo", "tech", "rast", "deve", "liqu", "layo", "hdr "}) {
-        auto persona = app.GetPersonaFromId(Code(id));
+    EXPECT_EQ(app.GetCurrentPersona()->GetId(), Kernel::FourCharacterCode("vect"));
+    const char ids[][5] = {"vect", "pixe", "expo", "tech", "rast", "deve", "liqu", "layo", "hdr "};
+    for (const auto& id : ids) {
+        auto persona = app.GetPersonaFromId(Kernel::FourCharacterCode(id));
         ASSERT_TRUE(persona) << id;
         EXPECT_TRUE(persona->CanEnter());
         EXPECT_TRUE(persona->CanLeave());
     }
-    EXPECT_FALSE(app.GetPersonaFromId(Code("none")));
-    EXPECT_FALSE(app.IsUserPersona(app.GetPersonaFromId(Code("deve"))));
-    EXPECT_TRUE(app.IsUserPersona(app.GetPersonaFromId(Code("rast"))));
+    EXPECT_FALSE(app.GetPersonaFromId(Kernel::FourCharacterCode("none")));
+    EXPECT_FALSE(app.IsUserPersona(app.GetPersonaFromId(Kernel::FourCharacterCode("deve"))));
+    EXPECT_TRUE(app.IsUserPersona(app.GetPersonaFromId(Kernel::FourCharacterCode("rast"))));
     EXPECT_FALSE(app.IsUserPersona(nullptr));
 
-    auto raster = app.GetPersonaFromId(Code("rast"));
+    auto raster = app.GetPersonaFromId(Kernel::FourCharacterCode("rast"));
     const int count = raster->GetRefCount();
     EXPECT_TRUE(app.SetCurrentPersona(raster, true));
     EXPECT_EQ(app.GetCurrentPersona(), raster);
     EXPECT_FALSE(app.SetCurrentPersona(nullptr, true));
-    auto stranger = Kernel::MakeCounted<Tessaron::Persona>(Code("rast"), "Raster", true);
+    auto stranger = Kernel::MakeCounted<Tessaron::Persona>(Kernel::FourCharacterCode("rast"), "Raster", true);
     EXPECT_FALSE(app.SetCurrentPersona(stranger, true));
     EXPECT_EQ(app.GetCurrentPersona(), raster);
     EXPECT_EQ(raster->GetRefCount(), count + 1);  // held as current
@@ -67,13 +63,13 @@ TEST(TessaronApplication, TheObserverHearsOfNotifiedChangesOnly)
         EXPECT_EQ(app.GetCurrentPersona(), persona);
         heard.push_back(persona->GetId());
     });
-    EXPECT_TRUE(app.SetCurrentPersona(app.GetPersonaFromId(Code("pixe")), true));
-    EXPECT_TRUE(app.SetCurrentPersona(app.GetPersonaFromId(Code("rast")), false));
+    EXPECT_TRUE(app.SetCurrentPersona(app.GetPersonaFromId(Kernel::FourCharacterCode("pixe")), true));
+    EXPECT_TRUE(app.SetCurrentPersona(app.GetPersonaFromId(Kernel::FourCharacterCode("rast")), false));
     EXPECT_FALSE(app.SetCurrentPersona(nullptr, true));
-    EXPECT_FALSE(app.SetCurrentPersona(Kernel::MakeCounted<Tessaron::Persona>(Code("vect"), "Designer", true), true));
-    EXPECT_EQ(heard, std::vector<std::uint32_t>{Code("pixe")});
+    EXPECT_FALSE(app.SetCurrentPersona(Kernel::MakeCounted<Tessaron::Persona>(Kernel::FourCharacterCode("vect"), "Designer", true), true));
+    EXPECT_EQ(heard, std::vector<std::uint32_t>{Kernel::FourCharacterCode("pixe")});
     app.SetPersonaObserver(nullptr);
-    EXPECT_TRUE(app.SetCurrentPersona(app.GetPersonaFromId(Code("vect")), true));
+    EXPECT_TRUE(app.SetCurrentPersona(app.GetPersonaFromId(Kernel::FourCharacterCode("vect")), true));
     EXPECT_EQ(heard.size(), 1u);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/appkit/NSBundle.h"
 #include "platform/appkit/testing/AppKitTesting.h"
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/Journal.h"
 #include "platform/objc/ClassRegistry.h"
 #include "tests/platform/appkit/TestApplication.h"
 
@@ -11,8 +12,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -61,6 +64,76 @@ TEST(ApplicationMain, NoInputStartsUpAndShutsDown)
     EXPECT_EQ(run.out, std::string(kStartUp) + kShutDown);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(NSApplication::sharedApplication(), nullptr);
+}
+
+// `count` copies of one event line, made as they are read.
+class RepeatedEvents : public std::streambuf {
+public:
+    RepeatedEvents(std::string line, std::size_t count) : m_line(std::move(line)), m_left(count) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (m_left == 0) return traits_type::eof();
+        --m_left;
+        setg(m_line.data(), m_line.data(), m_line.data() + m_line.size());
+        return traits_type::to_int_type(m_line.front());
+    }
+
+private:
+    std::string m_line;
+    std::size_t m_left;
+};
+
+// Counts the printed lines equal to one text, keeping none of them.
+class LineCounter : public std::streambuf {
+public:
+    explicit LineCounter(std::string wanted) : m_wanted(std::move(wanted)) {}
+    std::size_t Count() const { return m_count; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        if (c != '\n') {
+            m_line.push_back(char(c));
+        } else {
+            m_count += m_line == m_wanted;
+            m_line.clear();
+        }
+        return c;
+    }
+
+private:
+    std::string m_wanted, m_line;
+    std::size_t m_count = 0;
+};
+
+// A long run holds no history: each journal line is printed as it is made,
+// and the journal and the heap stay as they were.
+TEST(ApplicationMain, AMillionEventsKeepMemoryFlat)
+{
+    constexpr std::size_t kEvents = 1000000;
+    testapp::RegisterTestClasses(objc::ClassRegistry::shared());
+    appkit::testing::SetMainBundle(NSBundle::bundleWithPath(VELMIRA_TEST_RESOURCES).get());
+    RepeatedEvents events("menu zoomIn:\n", kEvents);
+    LineCounter printed("Test zoomIn(\"Zoom In\")");
+    std::istream in(&events);
+    std::ostream out(&printed);
+    std::ostringstream err;
+    const char* argv[] = {"Velmira"};
+    const std::size_t kept = platform::Journal::Instance().Size();
+    const std::size_t heap = ::mallinfo2().uordblks;
+
+    EXPECT_EQ(appkit::testing::RunApplicationMain(1, argv, in, out, err), 0);
+    appkit::testing::SetMainBundle(nullptr);
+
+    EXPECT_EQ(printed.Count(), kEvents);
+    EXPECT_EQ(platform::Journal::Instance().Size(), kept);
+    // Kept lines cost over 100 bytes each; a flat run grows by far less than one per event.
+    const std::size_t grown = ::mallinfo2().uordblks - std::min(heap, ::mallinfo2().uordblks);
+    EXPECT_LT(grown, kEvents) << grown << " bytes more in use";
+    EXPECT_EQ(err.str(), "");
 }
 
 TEST(ApplicationMain, EventsAreDispatchedThroughMenusValidationAndResponders)

@@ -1,5 +1,10 @@
 // Tests of baselines and metadata: creation, bit-exact round trips, damaged files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -9,6 +14,7 @@
 #include "platform/engine/RegressionBaseline.h"
 #include "platform/engine/RegressionFileStoreItem.h"
 #include "platform/engine/RegressionMetadata.h"
+#include "platform/kernel/testing/FileFaults.h"
 #include "platform/kernel/testing/TraceCapture.h"
 #include "platform/raster/MemoryManager.h"
 
@@ -208,6 +214,63 @@ TEST_F(EngineFixture, SavingWithBaselinesOnWritesTheBaselineBeside)
 
     ASSERT_TRUE(Save(*document, TempPath("without.persona")));
     EXPECT_FALSE(Kernel::FileSystem::Exists(TempPath("without.persona_baseline").c_str()));
+}
+
+// Baselines, metadata and saved documents go through the crash-safe writer: a
+// write that fails part way (a full disk) is no success, keeps the old file
+// and leaves no temporary beside it; a link at the final name is replaced,
+// never followed.
+TEST_F(EngineFixture, BaselinesMetadataAndDocumentsAreWrittenWholeOrNotAtAll)
+{
+    auto document = LoadText("whole.tsvelm", FixtureText(3));
+    Kernel::Counted<RegressionBaselineFileStoreItem> baseline(new RegressionBaselineFileStoreItem);
+    baseline->SetBaseline(RegressionBaseline::Create(document, false));
+    Kernel::Counted<RegressionMetadataFileStoreItem> metadata(new RegressionMetadataFileStoreItem);
+    metadata->SetMetadata(Kernel::Counted<RegressionMetadata>(new RegressionMetadata));
+    metadata->GetMetadata()->AddMetadataValueForKey("render performance", std::string(600, '7').c_str());
+    struct Writer {
+        const char* name;
+        std::function<bool(const std::string&)> save;
+    };
+    const Writer writers[] = {
+        {"whole_baseline", [&](const std::string& path) { return baseline->Save(path.c_str()); }},
+        {"whole.metadata", [&](const std::string& path) { return metadata->Save(path.c_str()); }},
+        {"whole.persona", [&](const std::string& path) { return Save(*document, path); }},
+    };
+    const std::string folder = TempPath("whole");
+    for (const Writer& writer : writers) {
+        Kernel::FileSystem::Delete(folder.c_str());
+        ASSERT_TRUE(Kernel::FileSystem::CreateDirectoryRecursive(folder.c_str()));
+        const std::string path = folder + "/" + writer.name;
+        ASSERT_TRUE(writer.save(path)) << writer.name;
+        const std::string whole = path + ".whole";
+        ASSERT_EQ(::rename(path.c_str(), whole.c_str()), 0);
+        const std::uint64_t size = ReadBytes(whole).size();
+        Kernel::FileSystem::Delete(whole.c_str());
+        // Nothing at all, or all but the last byte.
+        for (const std::uint64_t budget : {std::uint64_t(0), size - 1}) {
+            WriteText(path, "old");
+            Kernel::testing::TraceCapture trace;
+            {
+                const Kernel::testing::AtomicFileWriteFault full(ENOSPC, budget);
+                EXPECT_FALSE(writer.save(path)) << writer.name << " " << budget;
+            }
+            const auto bytes = ReadBytes(path);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old") << writer.name << " " << budget;
+            EXPECT_NE(trace.Text().find("No space left on device"), std::string::npos) << trace.Text();
+            EXPECT_EQ(Kernel::FileEnumerator::Create(folder.c_str(), false)->GetCount(), 1u) << writer.name;
+        }
+        // A dangling link at the name: the file replaces the link, its target is never made.
+        Kernel::FileSystem::Delete(path.c_str());
+        const std::string target = folder + "/elsewhere";
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+        ASSERT_TRUE(writer.save(path)) << writer.name;
+        struct stat info;
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << writer.name;
+        EXPECT_FALSE(Kernel::FileSystem::Exists(target.c_str())) << writer.name;
+    }
+    Kernel::FileSystem::Delete(folder.c_str());
 }
 
 TEST(Metadata, RepeatedKeysRoundTripInOrder)

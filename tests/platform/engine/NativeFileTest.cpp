@@ -1,16 +1,16 @@
 // Tests of native files: save and reload in every format, the thumbnail as the reader sees it, damaged files.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
 #include "platform/engine/NativeDocumentFile.h"
 #include "platform/engine/UnitDocumentFormat.h"
 #include "platform/kernel/testing/TraceCapture.h"
+#include "tests/support/PngDecode.h"
 
 namespace {
 
 using namespace EngineTest;
+using TestPng::DecodedPNG;
 
 std::uint64_t LE(const std::vector<std::uint8_t>& bytes, std::size_t at, int size)
 {
@@ -31,26 +31,6 @@ std::vector<std::uint8_t> ReadThumbnailAsTheViewDoes(const std::vector<std::uint
     const std::uint64_t r = LE(file, o + 16, 8), s = LE(file, o + 24, 4);
     if (r > file.size() - o || s == 0 || s > file.size() - o - r) return {};
     return {file.begin() + std::ptrdiff_t(o + r), file.begin() + std::ptrdiff_t(o + r + s)};
-}
-
-struct DecodedPNG {
-    bool ok = false;
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-DecodedPNG DecodePNG(const std::vector<std::uint8_t>& bytes)
-{
-    DecodedPNG out;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return out;
-    image.format = PNG_FORMAT_RGBA;
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    out.ok = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-    out.width = image.width;
-    out.height = image.height;
-    return out;
 }
 
 class NativeFileFormats : public EngineFixture, public ::testing::WithParamInterface<std::uint32_t> {};
@@ -74,11 +54,11 @@ TEST_P(NativeFileFormats, SaveAndReloadGiveAnEqualDocumentAndEqualRenders)
     const auto bytes = ReadBytes(saved);
     const auto png = ReadThumbnailAsTheViewDoes(bytes);
     ASSERT_FALSE(png.empty());
-    const DecodedPNG image = DecodePNG(png);
+    const DecodedPNG image = TestPng::DecodePNGToRGBA(png);
     ASSERT_TRUE(image.ok);
-    EXPECT_EQ(image.width, 40u);
-    EXPECT_EQ(image.height, 30u);
-    const std::uint8_t* blue = &image.rgba[(12 * 40 + 12) * 4];
+    EXPECT_EQ(image.width, 40);
+    EXPECT_EQ(image.height, 30);
+    const std::uint8_t* blue = &image.samples[(12 * 40 + 12) * 4];
     EXPECT_EQ(std::vector<std::uint8_t>(blue, blue + 4), (std::vector<std::uint8_t>{0, 0, 255, 255}));
 }
 
@@ -92,12 +72,12 @@ TEST(NativeFile, LargeSpreadsGetAThumbnailThatFits)
                                           "rect 0 1500 0 1500 1000 #00ff00ff\n",
                                           content, error));
     const auto file = Engine::WriteNativeFile(content, error);
-    const DecodedPNG image = DecodePNG(ReadThumbnailAsTheViewDoes(file));
+    const DecodedPNG image = TestPng::DecodePNGToRGBA(ReadThumbnailAsTheViewDoes(file));
     ASSERT_TRUE(image.ok);
-    EXPECT_EQ(image.width, 256u);
-    EXPECT_EQ(image.height, 85u);
-    EXPECT_EQ(image.rgba[0], 255);                  // left half red
-    EXPECT_EQ(image.rgba[(255) * 4 + 1], 255);      // right half green
+    EXPECT_EQ(image.width, 256);
+    EXPECT_EQ(image.height, 85);
+    EXPECT_EQ(image.samples[0], 255);                  // left half red
+    EXPECT_EQ(image.samples[(255) * 4 + 1], 255);      // right half green
 }
 
 // Damage applied to a good file: each must be refused, with a reason and no document.

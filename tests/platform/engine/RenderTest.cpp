@@ -29,8 +29,8 @@ TEST_F(EngineFixture, EachFormatMapsTheDrawingColourByItsRule)
     EXPECT_EQ(RenderedPixel<BitmapRGBA8>("#ff8001c0"), (BitmapRGBA8::Pixel{{255, 128, 1, 192}}));
     EXPECT_EQ(RenderedPixel<BitmapRGBA16>("#ff8001c0"), (BitmapRGBA16::Pixel{{65535, 32896, 257, 49344}}));
     EXPECT_EQ(RenderedPixel<BitmapRGBAF>("#ff0033ff"), (BitmapRGBAF::Pixel{{1.0f, 0.0f, 51.0f / 255.0f, 1.0f}}));
-    // Grey: (77 r + 150 g + 29 b + 128) / 256.
-    EXPECT_EQ(RenderedPixel<BitmapGrey8>("#ff000080"), (BitmapGrey8::Pixel{{77, 128}}));
+    // Grey: Rec. 601 luma, 0.299 r + 0.587 g + 0.114 b rounded.
+    EXPECT_EQ(RenderedPixel<BitmapGrey8>("#ff000080"), (BitmapGrey8::Pixel{{76, 128}}));
     EXPECT_EQ(RenderedPixel<BitmapGrey16>("#ffffffff"), (BitmapGrey16::Pixel{{65535, 65535}}));
     // CMYK: K = 255 - max; orange (255, 128, 0) is C 0, M 127, Y 255, K 0.
     EXPECT_EQ(RenderedPixel<BitmapCMYK8>("#ff8000ff"), (BitmapCMYK8::Pixel{{0, 127, 255, 0, 255}}));
@@ -43,14 +43,14 @@ TEST_F(EngineFixture, EachFormatMapsTheDrawingColourByItsRule)
 TEST(ColourMapping, LabOfSaturatedRedMatchesTheStandardValues)
 {
     // sRGB red in D50 Lab (Bradford adaptation) is L 54.29, a 80.81, b 69.89.
-    const Engine::LabWords red = Engine::SRGBToLabWords(255, 0, 0);
-    EXPECT_NEAR(red.l * 100.0 / 65535.0, 54.29, 0.05);
-    EXPECT_NEAR(red.a / 257.0 - 128.0, 80.81, 0.05);
-    EXPECT_NEAR(red.b / 257.0 - 128.0, 69.89, 0.05);
+    const auto red = Engine::MapColour<Raster::BitmapLab16>({255, 0, 0, 255});
+    EXPECT_NEAR(red[0] * 100.0 / 65535.0, 54.29, 0.05);
+    EXPECT_NEAR(red[1] / 257.0 - 128.0, 80.81, 0.05);
+    EXPECT_NEAR(red[2] / 257.0 - 128.0, 69.89, 0.05);
     // Grey stays neutral.
-    const Engine::LabWords grey = Engine::SRGBToLabWords(119, 119, 119);
-    EXPECT_NEAR(grey.a, 32896, 2);
-    EXPECT_NEAR(grey.b, 32896, 2);
+    const auto grey = Engine::MapColour<Raster::BitmapLab16>({119, 119, 119, 255});
+    EXPECT_NEAR(grey[1], 32896, 2);
+    EXPECT_NEAR(grey[2], 32896, 2);
 }
 
 class RenderFormats : public EngineFixture, public ::testing::WithParamInterface<std::uint32_t> {};

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "tests/support/ScopedEnv.h"
 
 using Kernel::FileSystem;
 using Kernel::PathTraitsUnix;
@@ -74,6 +77,50 @@ TEST(FileSystem, TemporaryDirectoryLivesInTmpdirAndGoesAtNormalExit)
     const std::string unusable = RunProbe("/nonexistent/folder", "exit");
     EXPECT_EQ(unusable.rfind("/tmp/", 0), 0u) << unusable;
     FileSystem::Delete(base);
+}
+
+// A process that ended without removing its temporary folder: only that
+// folder goes, and nothing is followed out of it.
+TEST(FileSystem, TheTemporaryFolderOfAnAbortedProcessIsFoundByItsIdAndRemovedAlone)
+{
+    const std::string base = PathTraitsUnix::Append(FileSystem::GetTemporaryDirectory(), String("aborted")).str();
+    ASSERT_TRUE(FileSystem::CreateDirectoryRecursive(String(base)));
+    // The shell's id is the probe's: exec keeps it.
+    const std::string command = "echo $$; exec env TMPDIR='" + base + "' " VELMIRA_TMPDIR_PROBE " abort";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    long pid = 0;
+    char folder[4096] = {};
+    const bool read = std::fscanf(pipe, "%ld %4095s", &pid, folder) == 2;
+    ::pclose(pipe);
+    ASSERT_TRUE(read);
+    const std::string own = folder;
+    const std::string prefix = base + "/velmira-" + std::to_string(pid) + "-";
+    ASSERT_EQ(own.rfind(prefix, 0), 0u) << own;
+    ASSERT_TRUE(FileSystem::IsFile(String(own + "/probe.txt")));
+
+    const std::string outside = base + "/outside";
+    ASSERT_TRUE(FileSystem::CreateDirectoryRecursive(String(outside)));
+    std::ofstream(outside + "/kept") << "x";
+    ASSERT_EQ(::symlink(outside.c_str(), (own + "/link").c_str()), 0);
+    const std::vector<std::string> others = {
+        base + "/velmira-" + std::to_string(pid + 1) + "-abcdef",  // another process's
+        prefix + "abcdefg",                                        // not a name it makes
+    };
+    for (const std::string& other : others) ASSERT_TRUE(FileSystem::CreateDirectoryRecursive(String(other)));
+    const std::string lookalike = prefix + "zzzzzz";  // a link named like its folder
+    ASSERT_EQ(::symlink(outside.c_str(), lookalike.c_str()), 0);
+
+    {
+        ScopedEnv tmpdir("TMPDIR", base.c_str());
+        EXPECT_EQ(FileSystem::RemoveTemporaryDirectoriesOf(pid), 1);
+    }
+    EXPECT_FALSE(FileSystem::Exists(String(own)));
+    EXPECT_TRUE(FileSystem::IsFile(String(outside + "/kept")));
+    for (const std::string& other : others) EXPECT_TRUE(FileSystem::IsDirectory(String(other))) << other;
+    struct stat info;
+    EXPECT_EQ(::lstat(lookalike.c_str(), &info), 0);
+    FileSystem::Delete(String(base));
 }
 
 class FolderTest : public ::testing::Test {

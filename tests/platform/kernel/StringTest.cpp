@@ -1,5 +1,6 @@
-// Number formatting, numbered placeholders and byte-wise traits.
+// Number formatting, numbered placeholders, byte-wise traits and four-character codes.
 #include "platform/kernel/String.h"
+#include "platform/kernel/FourCharacterCode.h"
 
 #include <gtest/gtest.h>
 
@@ -65,5 +66,11 @@ TEST(String, BaseCharTraitsAreByteWise)
     Kernel::BaseCharTraits::TrimRight(blank);
     EXPECT_TRUE(blank.IsEmpty());
 }
+
+// The first character is the most significant byte; characters above 0x7F
+// are taken as unsigned bytes, never sign-extended into the others.
+static_assert(Kernel::FourCharacterCode("vect") == 0x76656374);
+static_assert(Kernel::FourCharacterCode("hdr ") == 0x68647220);
+static_assert(Kernel::FourCharacterCode("\xFF\x01\x80\x7F") == 0xFF01807F);
 
 }  // namespace

@@ -280,4 +280,25 @@ TEST(AnyBitmapTest, HoldersForEveryCode)
     EXPECT_FALSE(Raster::AnyBitmap::Create(nullptr));
 }
 
+TEST(PixelFormatListTest, DocumentFormatsAndTheirTypes)
+{
+    struct Case {
+        std::uint32_t code;
+        bool document;
+        int channels;
+    };
+    const Case cases[] = {{0, true, 4},   {1, true, 4},   {2, true, 2},  {3, true, 2},  {4, true, 5},
+                          {5, true, 4},   {6, false, 0},  {7, false, 0}, {8, false, 0}, {9, true, 4},
+                          {10, false, 0}, {11, false, 0}, {0xFFFFFFFFu, false, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Raster::IsDocumentFormat(c.code), c.document) << c.code;
+        int channels = 0;
+        Raster::VisitFormat(c.code, [&]<class B>(std::type_identity<B>) {
+            channels = B::kChannels;
+            EXPECT_EQ(B::kFormat, c.code);
+        });
+        EXPECT_EQ(channels, c.channels) << c.code;
+    }
+}
+
 }  // namespace

@@ -13,13 +13,13 @@
 #include "platform/raster/FormatCode.h"
 #include "platform/raster/ICCManager.h"
 #include "platform/raster/testing/ICCManagerTesting.h"
-#include "tests/platform/raster/PNGDecode.h"
 #include "tests/platform/raster/SyntheticProfiles.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace Raster {
 namespace {
 
-using Raster::testing::TemporaryFolder;
+using TestSupport::TemporaryFolder;
 
 TEST(ICCTransformTest, PixelTypesAreTheEngineLayoutsOfTheSevenFormats)
 {
@@ -181,7 +181,7 @@ TEST(ICCTransformTest, ProfilesFromDiskAreNamedByFileAndMayBecomeTheDefault)
     const std::string garbage = folder.File("garbage.icc");
     std::ofstream(garbage) << "not a colour profile at all, just some text that is long enough";
     std::ofstream(folder.File("empty.icc")).flush();
-    for (const std::string& bad : {folder.File("missing.icc"), folder.Path(), garbage, folder.File("empty.icc"),
+    for (const std::string& bad : {folder.File("missing.icc"), folder.Path().string(), garbage, folder.File("empty.icc"),
                                    std::string()}) {
         Kernel::testing::TraceCapture trace;
         EXPECT_FALSE(manager.AddProfileFromDisk(Kernel::String(bad), true)) << bad;

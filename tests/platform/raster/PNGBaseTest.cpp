@@ -12,14 +12,15 @@
 #include "platform/kernel/testing/FileFaults.h"
 #include "platform/kernel/testing/TraceCapture.h"
 #include "platform/raster/PNGBase.h"
-#include "tests/platform/raster/PNGDecode.h"
+#include "tests/support/PngDecode.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace Raster {
 namespace {
 
-using testing::DecodedPNG;
-using testing::DecodePNG;
-using testing::TemporaryFolder;
+using TestPng::DecodedPNG;
+using TestPng::DecodePNG;
+using TestSupport::TemporaryFolder;
 
 ExportOptions WithAlpha(bool alpha)
 {

@@ -1,7 +1,7 @@
 // The studio page vocabulary: the page table, the adjustment identifiers and the five indices.
 #include <set>
 
-#include "personas/StudioPages.h"
+#include "appshell/StudioPages.h"
 #include "platform/appkit/NSArray.h"
 #include "platform/appkit/NSDictionary.h"
 #include "platform/appkit/NSNumber.h"

@@ -1,5 +1,5 @@
 // The shared vocabulary tables, made once on first use.
-#include "personas/StudioPages.h"
+#include "appshell/StudioPages.h"
 
 #include <array>
 #include <iterator>

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "personas/LibraryDefinitionsAtStart.h"
+#include "appshell/LibraryDefinitionsAtStart.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int main()
         if (std::getenv(name)) ::unsetenv(name);
         else ::setenv(name, "1", 1);
     }
-    personas::InitLibraryDefinitions();
+    appshell::InitLibraryDefinitions();
     Print(SecondFileSetTheVariables() ? "later" : "later-unset");
     return 0;
 }

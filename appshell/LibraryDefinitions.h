@@ -6,7 +6,7 @@
 
 #include "platform/appframework/LibraryDefinitions.h"
 
-namespace personas {
+namespace appshell {
 
 // A serialisation policy: the flags it starts with and those set on it
 // afterwards with FlagSet::setOn, in ascending order.
@@ -49,4 +49,4 @@ void SerialisationPolicyInits();
 // policies Pretty, Simple, Exiftool.
 void InitLibraryDefinitions();
 
-}  // namespace personas
+}  // namespace appshell

@@ -1,5 +1,5 @@
 // The one definition of each variable the libraries declare, and their once-only initialisation.
-#include "personas/LibraryDefinitions.h"
+#include "appshell/LibraryDefinitions.h"
 
 #include "platform/engine/PersonaController.h"
 #include "platform/kernel/Trace.h"
@@ -37,7 +37,7 @@ FlagSet Simple;
 FlagSet Exiftool;
 }  // namespace meta::Value::SerialisationPolicies
 
-namespace personas {
+namespace appshell {
 
 namespace {
 
@@ -95,4 +95,4 @@ void InitLibraryDefinitions()
     SerialisationPolicyInits();
 }
 
-}  // namespace personas
+}  // namespace appshell

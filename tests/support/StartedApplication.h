@@ -1,5 +1,5 @@
-// A test fixture base: the application started over the shipped resources, and documents shown in new
-// current views; what a fixture adds goes between StartApplication and StopApplication.
+// A test fixture base: the application (of the fixture's class) started over the shipped resources, and
+// documents shown in new current views; what a fixture adds goes between StartApplication and StopApplication.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,13 +16,20 @@
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
 
-class StartedApplicationTest : public ::testing::Test {
+template <class App = Application>
+class StartedApplicationFixture : public ::testing::Test {
 protected:
+    // The repository's resources folder made the main bundle.
+    static void UseShippedResources()
+    {
+        appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(std::string(VELMIRA_SOURCE_DIR) + "/resources")).get());
+    }
+
     // Call through ASSERT_NO_FATAL_FAILURE: a missing controller ends the set-up.
     void StartApplication()
     {
-        appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(std::string(VELMIRA_SOURCE_DIR) + "/resources")).get());
-        app = New<Application>();
+        UseShippedResources();
+        app = New<App>();
         appkit::testing::SetSharedApplication(app.get());
         app->finishLaunching();
         controller = AppController::controller();
@@ -31,7 +38,7 @@ protected:
     void StopApplication()
     {
         if (document) document->WaitUntilCommandQueueEmpty();
-        app->willTerminate();
+        if (app) app->willTerminate();
         appkit::testing::SetSharedApplication(nullptr);
         appkit::testing::SetMainBundle(nullptr);
         PersonaController::GetInstance()->ShutdownPersona();
@@ -46,7 +53,9 @@ protected:
             controller->createDocumentWithController(Kernel::Counted<const DocumentController>(document), false));
     }
 
-    Ref<Application> app;
+    Ref<App> app;
     AppController* controller = nullptr;
     Kernel::Counted<DocumentController> document;
 };
+
+using StartedApplicationTest = StartedApplicationFixture<>;

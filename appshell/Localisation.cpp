@@ -1,5 +1,5 @@
 // Lookup of the application's own texts under "KEY [CONTEXT]", falling back to the key.
-#include "personas/Localisation.h"
+#include "appshell/Localisation.h"
 
 #include "platform/appkit/NSBundle.h"
 

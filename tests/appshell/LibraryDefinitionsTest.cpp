@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "personas/LibraryDefinitions.h"
+#include "appshell/LibraryDefinitions.h"
 #include "platform/engine/PersonaController.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST(LibraryDefinitions, TechnicalPersonaConstantsAndTagIDs)
 
 TEST(LibraryDefinitions, PoliciesAreBuiltWithTheFlagSetOnceAndKeepTheirWords)
 {
-    personas::InitLibraryDefinitions();
+    appshell::InitLibraryDefinitions();
     EXPECT_EQ(Policies::Pretty.word(), 0x59u);
     EXPECT_EQ(Policies::Simple.word(), 0x25u);
     EXPECT_EQ(Policies::Exiftool.word(), 0x1F3u);
@@ -49,9 +49,9 @@ TEST(LibraryDefinitions, PoliciesAreBuiltWithTheFlagSetOnceAndKeepTheirWords)
     EXPECT_FALSE(Policies::Simple.isOn(1));
     // A later initialisation changes nothing, even over a changed value.
     Policies::Simple = FlagSet(0x1FF);
-    personas::SerialisationPolicyInits();
+    appshell::SerialisationPolicyInits();
     EXPECT_EQ(Policies::Simple.word(), 0x1FFu);
-    Policies::Simple = FlagSet(personas::kSimpleFlags.Word());
+    Policies::Simple = FlagSet(appshell::kSimpleFlags.Word());
 }
 
 TEST(LibraryDefinitions, SettingAFlagThatIsAlreadySetChangesNothing)

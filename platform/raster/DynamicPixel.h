@@ -12,8 +12,9 @@ namespace Raster {
 // - grey: Rec. 601 luma (0.299 R + 0.587 G + 0.114 B), rounded, 16-bit at full precision;
 // - CMYK: K = 255 - max(R, G, B) and C = 255 - round(255 R / max(R, G, B)) (likewise M, Y),
 //   the inverse of the complement rule R = (255 - C)(255 - K) / 255;
-// - Lab: sRGB to CIE Lab under D50, words in the ICC v4 encoding (L = 100 w / 65535,
-//   a and b = w / 257 - 128), rounded and clamped;
+// - Lab: sRGB (Rec. 709 primaries, D65 white adapted to the ICC D50 white by Bradford)
+//   to CIE Lab relative to D50, words in the ICC v4 encoding (L = 100 w / 65535,
+//   a and b = w / 257 - 128), rounded and clamped; white is exactly L 100, a 0, b 0;
 // alpha follows the channel depth like a colour channel.
 class DynamicPixel {
 public:

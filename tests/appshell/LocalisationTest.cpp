@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "personas/Localisation.h"
+#include "appshell/Localisation.h"
 #include "platform/appkit/NSBundle.h"
 #include "platform/appkit/StringsFile.h"
 #include "platform/appkit/testing/AppKitTesting.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kFixture = VELMIRA_SOURCE_DIR "/tests/personas/fixtures/LocalisationResources";
+const char* const kFixture = VELMIRA_SOURCE_DIR "/tests/appshell/fixtures/LocalisationResources";
 
 class Localisation : public ::testing::Test {
 protected:

@@ -1,0 +1,51 @@
+// The runner's two logs, each written whole and renamed into place when the run ends.
+#include "regression/RunLogs.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/kernel/AtomicFile.h"
+#include "regression/LineProtocol.h"
+#include "regression/TextHelpers.h"
+
+using Kernel::String;
+
+namespace RegressionRunner {
+
+RunLog::RunLog(const String& path) : m_file(std::make_unique<Kernel::AtomicFile>(path.str()))
+{
+    m_opened = m_file->Open();
+}
+
+RunLog::~RunLog() = default;
+
+void RunLog::AddLine(std::string_view text)
+{
+    if (!m_opened) return;
+    m_file->Write(text.data(), text.size());
+    m_file->Write("\n", 1);
+}
+
+bool RunLog::Commit(std::FILE* err)
+{
+    if (m_opened && m_file->Commit(Kernel::AtomicFile::Durability::kSync)) return true;
+    String message;
+    Kernel::AppendFormatVT(message, "Cannot write '%1': %2",
+                           {ShowLineBreaks(m_file->Path()), String(m_file->Error())});
+    WriteLine(err, message);
+    return false;
+}
+
+bool CommitRunLogs(RunLog& failedLog, RunLog& summaryLog, const String& folder, std::FILE* err)
+{
+    // Without the lock (a folder that cannot be opened) each log is still whole.
+    const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    const bool failedWritten = failedLog.Commit(err);
+    const bool summaryWritten = summaryLog.Commit(err);
+    if (lock >= 0) ::close(lock);
+    return failedWritten && summaryWritten;
+}
+
+}  // namespace RegressionRunner

@@ -1,0 +1,143 @@
+// List files the runner reads from hostile trees, and the units a retest takes from "failed.log".
+#include "regression/ListFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "regression/RunnerFiles.h"
+#include "regression/UnitDiscovery.h"
+#include "tests/support/CapturedStderr.h"
+#include "tests/support/TemporaryFolder.h"
+
+using Kernel::String;
+using namespace RegressionRunner;
+namespace fs = std::filesystem;
+using TestSupport::TemporaryFolder;
+
+namespace {
+
+class ListTree : public ::testing::Test {
+protected:
+    std::string Write(const std::string& relative, const std::string& text)
+    {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative, std::ios::binary) << text;
+        return (root / relative).string();
+    }
+    const TemporaryFolder folder{"velmira-lists"};
+    const fs::path& root = folder.Path();
+};
+
+TEST_F(ListTree, LinesAreTakenAsReadWithoutTheirLineFeeds)
+{
+    struct Row {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"", {}},
+        {"a\n", {"a"}},
+        {"a", {"a"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"\n", {""}},
+        {" a \r\n", {" a \r"}},
+        {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+    };
+    for (const Row& row : rows) {
+        CapturedStderr err;
+        EXPECT_EQ(ReadListFile(Write("list.txt", row.text).c_str()), row.lines) << row.text;
+        EXPECT_EQ(err.Text(), "");
+    }
+    CapturedStderr err;
+    EXPECT_TRUE(ReadListFile((root / "missing.txt").c_str()).empty());
+    EXPECT_EQ(err.Text(), "") << "a missing list is the normal case";
+}
+
+// Each is refused at once, without blocking or reading without end, and named once.
+TEST_F(ListTree, AnythingButARegularFileWithinTheCapIsRefusedAndNamed)
+{
+    const fs::path fifo = root / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root / "zero.txt");
+    fs::create_symlink("/dev/urandom", root / "random.txt");
+    fs::create_directories(root / "folder.txt");
+    const std::string big = Write("big.txt", "");
+    fs::resize_file(big, kListFileSizeCap + 1);  // sparse: costs nothing
+    const std::string atCap = Write("cap.txt", "");
+    fs::resize_file(atCap, kListFileSizeCap);
+
+    struct Row {
+        fs::path path;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {fifo, "not a regular file"},       {root / "zero.txt", "not a regular file"},
+        {root / "random.txt", "not a regular file"}, {root / "folder.txt", "not a regular file"},
+        {big, "larger than 16 MiB"},
+    };
+    for (const Row& row : rows) {
+        CapturedStderr err;
+        EXPECT_TRUE(ReadListFile(row.path.c_str()).empty()) << row.path;
+        EXPECT_EQ(err.Text(), "Ignoring list file '" + row.path.string() + "': " + row.reason + "\n");
+    }
+    // Exactly at the cap is still read: one line of NUL bytes.
+    CapturedStderr err;
+    EXPECT_EQ(ReadListFile(atCap.c_str()).size(), 1u);
+    EXPECT_EQ(err.Text(), "");
+}
+
+TEST_F(ListTree, AnIgnoreFileThatIsAFifoIgnoresNothingAndDoesNotBlock)
+{
+    Write("a.tsvelm", "");
+    Write("ignore_mac.txt", "a.tsvelm\n");
+    ASSERT_EQ(::mkfifo((root / "ignore.txt").c_str(), 0600), 0);
+    CapturedStderr err;
+    IgnoreList list;
+    list.Load(root.c_str());
+    ASSERT_EQ(list.Entries().size(), 1u);
+    EXPECT_EQ(list.Entries()[0].str(), "a.tsvelm");
+    EXPECT_NE(err.Text().find("ignore.txt': not a regular file"), std::string::npos) << err.Text();
+}
+
+// Only lines naming an existing regular unit file are retested; each other line
+// is named once on standard error, escaped where it holds a line break.
+TEST_F(ListTree, RetestTakesOnlyExistingUnitFilesFromTheFailedLog)
+{
+    const std::string unit = Write("work/a.tsvelm", "");
+    const std::string other = Write("work/b.persona", "");
+    Write("photos/IMG_001.png", "");
+    fs::create_directories(root / "work/folder.tsvelm");
+    ASSERT_EQ(::mkfifo((root / "work/fifo.tsvelm").c_str(), 0600), 0);
+    const std::vector<std::string> skipped = {
+        "",
+        (root / "photos/IMG").string(),
+        (root / "work/folder.tsvelm").string(),
+        (root / "work/fifo.tsvelm").string(),
+        (root / "work/missing.tsvelm").string(),
+        unit + "\r",
+        unit + std::string("\0x.tsvelm", 9),
+    };
+    std::string log = unit + "\n";
+    for (const std::string& line : skipped) log += line + "\n";
+    log += other + "\n";
+    const std::string path = Write("output/failed.log", log);
+
+    CapturedStderr err;
+    const std::vector<String> units = ReadFailedLog(path.c_str());
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].str(), unit);
+    EXPECT_EQ(units[1].str(), other);
+    std::string expected;
+    for (const std::string& line : skipped)
+        expected += "Skipping '" + (line == unit + "\r" ? unit + "\\r" : line) + "' from failed.log: not a unit file\n";
+    EXPECT_EQ(err.Text(), expected);
+}
+
+}  // namespace
