@@ -44,14 +44,22 @@ struct Compare {
         void ApplyRun(Sample* const* dest, const Sample* const* source, int count)
         {
             if (RunEqual<B::kChannels>(dest, source, count)) return;
+            // Differences straight away: the run differs, and a block's differences
+            // cost about what comparing its bytes first would.
             ForEachBlock<B::kChannels>(dest, source, count, [this](Sample* const* d, const Sample* const* s) {
-                ApplyBlock(d, s);
+                AddBlock(d, s);
             });
         }
         // 32 pixels; channel c of pixel i at dest[c][i] and source[c][i].
         void ApplyBlock(Sample* const* dest, const Sample* const* source)
         {
             if (BlockEqual<B::kChannels>(dest, source)) return;
+            AddBlock(dest, source);
+        }
+
+    private:
+        void AddBlock(const Sample* const* dest, const Sample* const* source)
+        {
             std::int32_t d[32];
             BlockDifferences<B::kChannels>(dest, source, d);
             std::int32_t most = 0, count = 0;
@@ -63,7 +71,6 @@ struct Compare {
             m_count += count;
         }
 
-    private:
         void Merge()
         {
             auto* params = static_cast<CompareParams*>(m_state.parameters);

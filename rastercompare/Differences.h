@@ -57,8 +57,10 @@ struct Differences {
                 for (int c = 0; c < kChannels; ++c) std::fill_n(dest[c], count, m_equal[c]);
                 return;
             }
+            // Differences straight away: the run differs, and an equal block
+            // comes out of the block rule as the equal colour anyway.
             ForEachBlock<kChannels>(dest, source, count, [this](Sample* const* d, const Sample* const* s) {
-                ApplyBlock(d, s);
+                MarkBlock(d, s);
             });
         }
         // 32 pixels; channel c of pixel i at dest[c][i] and source[c][i].
@@ -68,6 +70,12 @@ struct Differences {
                 for (int c = 0; c < kChannels; ++c) std::fill_n(dest[c], 32, m_equal[c]);
                 return;
             }
+            MarkBlock(dest, source);
+        }
+
+    private:
+        void MarkBlock(Sample* const* dest, const Sample* const* source)
+        {
             std::int32_t d[32];
             BlockDifferences<kChannels>(dest, source, d);
             // Mostly one difference repeats across a block: then each channel is
@@ -93,7 +101,6 @@ struct Differences {
             }
         }
 
-    private:
         // The last ramp colour is kept: neighbouring pixels mostly share d.
         std::int32_t Bits() const { return m_params ? m_params->bits : 0; }
         const Pixel& Ramp(std::int32_t d, std::int32_t bits)

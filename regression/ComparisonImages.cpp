@@ -1,7 +1,9 @@
 // The baseline, failure and difference images written beside a unit for a failing spread.
 #include "regression/ComparisonImages.h"
 
+#include <future>
 #include <memory>
+#include <system_error>
 
 #include "rastercompare/MarkDifferences.h"
 #include "rastercompare/PNGWrite.h"
@@ -43,7 +45,16 @@ void WriteComparisonImages(const String& unitPath, const String& suffix, Raster:
         differencePNG = std::make_unique<Raster::PNGRGBA8>(differencePath.view(), current.GetWidth(),
                                                            current.GetHeight(), options);
 
-    WriteBitmapToPNG(*baselinePNG, baseline, &colour);
+    // The baseline image goes out beside the other two: nothing else writes the
+    // baseline bitmap, while the difference image is marked into the current one
+    // and so waits for the failure image.
+    std::future<void> baselineWritten;
+    auto writeBaseline = [&] { WriteBitmapToPNG(*baselinePNG, baseline, &colour); };
+    try {
+        baselineWritten = std::async(std::launch::async, writeBaseline);
+    } catch (const std::system_error&) {
+        writeBaseline();  // no thread to spare
+    }
     WriteBitmapToPNG(*failurePNG, current, &colour);
     if (differencePNG) {
         DifferencesParams difference;
@@ -51,6 +62,7 @@ void WriteComparisonImages(const String& unitPath, const String& suffix, Raster:
         MarkDifferences(current, baseline, &difference);
         WriteBitmapToPNGUnconverted(*differencePNG, current, nullptr);
     }
+    if (baselineWritten.valid()) baselineWritten.get();
     // Closed in the order difference, failure, baseline.
     differencePNG.reset();
     failurePNG.reset();

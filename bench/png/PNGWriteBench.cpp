@@ -193,7 +193,9 @@ void FlatWrite(const std::vector<std::uint8_t>& bytes, const std::string& path, 
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return;
-    std::setvbuf(file, nullptr, _IOFBF, 1 << 18);
+    // A buffer of our own: with a null one glibc ignores the size and writes 4 KiB at a time.
+    static std::vector<char> buffer(std::size_t(1) << 18);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {

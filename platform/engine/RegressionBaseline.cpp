@@ -3,6 +3,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/engine/ByteIO.h"
 #include "platform/engine/DocumentCommands.h"
 #include "platform/engine/DocumentController.h"
@@ -49,6 +52,46 @@ void GetRow(const std::uint8_t* in, int width, typename B::Pixel* row)
             std::memcpy(&sample, &bits, sizeof(Sample));
             row[x][c] = sample;
         }
+}
+
+// Inflates `packed` band by band (one band of tiles at a time) straight into
+// `bitmap`: true when it held exactly the bitmap's samples.
+template <class B>
+bool InflateIntoBitmap(std::span<const std::uint8_t> packed, B& bitmap)
+{
+    const int width = bitmap.GetWidth(), height = bitmap.GetHeight();
+    const std::size_t rowBytes = std::size_t(width) * B::kChannels * sizeof(typename B::Sample);
+    const int bandRows = std::min(height, B::kTileHeight);
+    std::vector<std::uint8_t> band(rowBytes * std::size_t(bandRows));
+    std::vector<typename B::Pixel> pixels(std::size_t(width) * std::size_t(bandRows));
+    z_stream stream{};
+    if (packed.size() > std::numeric_limits<uInt>::max() || inflateInit(&stream) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(packed.data());
+    stream.avail_in = uInt(packed.size());
+    int result = Z_OK;
+    bool intact = true;
+    for (int top = 0; top < height && intact; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        stream.next_out = band.data();
+        stream.avail_out = uInt(rowBytes * std::size_t(rows));
+        while (stream.avail_out > 0 && result == Z_OK) result = inflate(&stream, Z_NO_FLUSH);
+        intact = stream.avail_out == 0 && (result == Z_OK || result == Z_STREAM_END);
+        if (!intact) break;
+        for (int y = 0; y < rows; ++y)
+            GetRow<B>(band.data() + std::size_t(y) * rowBytes, width, pixels.data() + std::size_t(y) * std::size_t(width));
+        bitmap.WriteBand(top, rows, pixels.data());
+    }
+    // The stream must end exactly here, with all its bytes used.
+    if (intact && result == Z_OK) {
+        std::uint8_t extra = 0;
+        stream.next_out = &extra;
+        stream.avail_out = 1;
+        result = inflate(&stream, Z_FINISH);
+        intact = result == Z_STREAM_END && stream.avail_out == 1;
+    }
+    intact = intact && result == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    return intact;
 }
 
 std::uint64_t PixelBytes(std::uint32_t format)
@@ -121,27 +164,16 @@ bool GetSpread(Engine::ByteReader& in, Kernel::Counted<Raster::AnyBitmap>& sprea
     if (packedSize > in.Remaining()) return Fail(error, "baseline is truncated");
     if (rawSize > packedSize * kMaxInflation) return Fail(error, "baseline spread samples are corrupt");
     const auto packed = in.Take(packedSize);
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(rawSize));
-    std::uint8_t none = 0;
-    uLongf rawLength = uLongf(rawSize);
-    uLong packedLength = uLong(packedSize);
-    const int result = uncompress2(raw.empty() ? &none : raw.data(), &rawLength, packed.data(), &packedLength);
-    if (result != Z_OK || rawLength != rawSize || packedLength != packedSize)
-        return Fail(error, "baseline spread samples are corrupt");
-    bool made = false;
+    bool madeBitmap = false, intact = false;
     Raster::VisitFormat(format, [&]<class B>(std::type_identity<B>) {
         auto bitmap = B::Create(width, height);
         if (!bitmap) return;
-        const std::size_t rowBytes = std::size_t(width) * std::size_t(pixelBytes);
-        std::vector<typename B::Pixel> row(static_cast<std::size_t>(width));
-        for (int y = 0; y < height; ++y) {
-            GetRow<B>(raw.data() + std::size_t(y) * rowBytes, width, row.data());
-            bitmap->WriteRow(0, y, row.data(), width);
-        }
-        spread = Raster::AnyBitmap::Create(Kernel::Counted<Raster::BitmapBase>(bitmap.Get()));
-        made = bool(spread);
+        madeBitmap = true;
+        intact = InflateIntoBitmap<B>(packed, *bitmap);
+        if (intact) spread = Raster::AnyBitmap::Create(Kernel::Counted<Raster::BitmapBase>(bitmap.Get()));
     });
-    return made || Fail(error, "no memory for a baseline spread");
+    if (madeBitmap && !intact) return Fail(error, "baseline spread samples are corrupt");
+    return bool(spread) || Fail(error, "no memory for a baseline spread");
 }
 
 Kernel::Counted<RegressionRender> ReadRender(Engine::ByteReader& in, Kernel::String& error)

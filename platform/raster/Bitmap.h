@@ -116,6 +116,29 @@ public:
         }
     }
 
+    // Rows [top, top + count) of one band of tiles (top a multiple of 256, the
+    // band whole or ending at the bottom), `pixels` holding `count` rows of the
+    // full width: one tile lookup per tile instead of one per row.
+    void WriteBand(int top, int count, const Pixel* pixels)
+    {
+        const int width = GetWidth();
+        if (top < 0 || top % kTileHeight != 0 || count <= 0 || top + count > GetHeight() ||
+            (count != kTileHeight && top + count != GetHeight()))
+            return;
+        const int ty = top / kTileHeight;
+        for (int tx = 0; tx * kTileWidth < width; ++tx) {
+            const int x0 = tx * kTileWidth, x1 = std::min(width, x0 + kTileWidth);
+            ForEachChannel([&](auto& plane, int c) {
+                void* buffer = plane.FindOrCreateTile(tx, ty)->GetMutableBuffer();
+                for (int y = 0; y < count; ++y) {
+                    Sample* out = SampleAt(buffer, x0, y);
+                    const Pixel* in = pixels + std::size_t(y) * std::size_t(width) + x0;
+                    for (int x = x0; x < x1; ++x) *out++ = (*in++)[c];
+                }
+            });
+        }
+    }
+
 private:
     template <class Sequence>
     struct PlaneTuple;

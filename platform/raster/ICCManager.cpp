@@ -88,6 +88,18 @@ ICCManager* ICCManager::GetInstance()
 ICCManager::ICCManager()
 {
     cmsSetLogErrorHandler(&TraceEngineError);
+    m_rgb = Adopt(cmsCreate_sRGBProfile(), "sRGB IEC61966-2.1");
+    m_lab = Adopt(cmsCreateLab4Profile(cmsD50_xyY()), "Lab D50");
+    if (cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2)) {
+        m_grey = Adopt(cmsCreateGrayProfile(cmsD50_xyY(), gamma), "Generic Grey");
+        cmsFreeToneCurve(gamma);
+    }
+}
+
+// Made on first use: most processes never convert Lab, and building the
+// transform was a measurable part of every unit child's start-up.
+void ICCManager::MakeLabToRGBAF()
+{
     cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     // No cache: one transform is shared by every thread, and the one-pixel
@@ -99,13 +111,6 @@ ICCManager::ICCManager()
     if (!m_labToRGBAF) Kernel::Trace("Colour engine failed to create the Lab to sRGB transform\r\n");
     if (lab) cmsCloseProfile(lab);
     if (srgb) cmsCloseProfile(srgb);
-
-    m_rgb = Adopt(cmsCreate_sRGBProfile(), "sRGB IEC61966-2.1");
-    m_lab = Adopt(cmsCreateLab4Profile(cmsD50_xyY()), "Lab D50");
-    if (cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2)) {
-        m_grey = Adopt(cmsCreateGrayProfile(cmsD50_xyY(), gamma), "Generic Grey");
-        cmsFreeToneCurve(gamma);
-    }
 }
 
 std::uint32_t ICCManager::_TYPE_RGBA_8() const { return TYPE_RGBA_8; }
@@ -149,6 +154,7 @@ void ICCManager::DoTransform(void* transform, const void* source, void* destinat
 void ICCManager::DoLABA16ToRGBAFTransform(const std::uint16_t* source, float* destination, std::int32_t count)
 {
     if (count <= 0 || !source || !destination) return;
+    std::call_once(m_labToRGBAFMade, [this] { MakeLabToRGBAF(); });
     if (m_labToRGBAF) {
         cmsDoTransform(static_cast<cmsHTRANSFORM>(m_labToRGBAF), source, destination, cmsUInt32Number(count));
         return;

@@ -115,7 +115,10 @@ private:
     ICCManager();
     ~ICCManager() = default;
 
+    void MakeLabToRGBAF();
+
     void* m_labToRGBAF = nullptr;  // lcms transform, made once, never freed
+    std::once_flag m_labToRGBAFMade;
 
     std::mutex m_defaultsLock;  // the default profiles below
     Kernel::Counted<ICCProfile> m_rgb, m_grey, m_lab, m_cmyk;

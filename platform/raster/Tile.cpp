@@ -1,24 +1,23 @@
 // Tile buffers: made on first mutable use, counted by the memory manager.
 #include "platform/raster/Tile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <utility>
 
 #include "platform/kernel/Assert.h"
 #include "platform/raster/MemoryManager.h"
+#include "platform/raster/TilePool.h"
 
 namespace Raster {
 
 namespace {
 
-constexpr std::align_val_t kAlignment{64};
-
-std::byte* AllocateBuffer() { return static_cast<std::byte*>(::operator new(Tile::kBytes, kAlignment)); }
-void FreeBuffer(std::byte* buffer) { ::operator delete(buffer, kAlignment); }
+std::byte* AllocateBuffer() { return TilePool::Instance().Allocate(); }
+void FreeBuffer(std::byte* buffer) { TilePool::Instance().Release(buffer); }
 
 }  // namespace
 
@@ -51,6 +50,7 @@ void* Tile::GetMutableBuffer()
 {
     if (std::byte* buffer = m_buffer.load(std::memory_order_acquire)) return buffer;
     std::byte* fresh = AllocateBuffer();
+    // Filled before it is published: another thread may write to it at once.
     if (m_defaultContents)
         std::memcpy(fresh, m_defaultContents, kBytes);
     else
@@ -79,16 +79,13 @@ const Tile* Tile::SharedDefault(int sampleBytes, std::uint32_t bits)
     if (!slot) {
         auto tile = std::make_unique<Tile>();
         std::byte* buffer = AllocateBuffer();
-        for (std::size_t at = 0; at < kBytes; at += std::size_t(sampleBytes)) {
-            if (sampleBytes == 1) {
-                buffer[at] = std::byte(bits & 0xff);
-            } else if (sampleBytes == 2) {
-                const auto value = std::uint16_t(bits);
-                std::memcpy(buffer + at, &value, 2);
-            } else {
-                std::memcpy(buffer + at, &bits, 4);
-            }
-        }
+        // Typed fills (not a byte loop): every unit child makes several of these.
+        if (sampleBytes == 1)
+            std::memset(buffer, int(bits & 0xff), kBytes);
+        else if (sampleBytes == 2)
+            std::fill_n(reinterpret_cast<std::uint16_t*>(buffer), kBytes / 2, std::uint16_t(bits));
+        else
+            std::fill_n(reinterpret_cast<std::uint32_t*>(buffer), kBytes / 4, bits);
         tile->m_ownsBuffer = false;  // lives as long as the process
         tile->m_buffer.store(buffer, std::memory_order_release);
         slot = std::move(tile);

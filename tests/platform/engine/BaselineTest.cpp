@@ -16,6 +16,7 @@
 #include "platform/engine/RegressionMetadata.h"
 #include "platform/kernel/testing/FileFaults.h"
 #include "platform/kernel/testing/TraceCapture.h"
+#include "platform/raster/MemoryManager.h"
 
 namespace {
 
@@ -133,8 +134,10 @@ TEST_P(BaselineDamageTest, GivesAnErrorAndNoBaseline)
     auto bytes = baseline->Serialise();
     GetParam().apply(bytes);
     Kernel::String error;
+    const std::uint64_t planar = Raster::MemoryManager::Instance()->GetPlanarUsage();
     EXPECT_FALSE(RegressionBaseline::Deserialise(bytes, error));
     EXPECT_EQ(error, GetParam().error);
+    EXPECT_EQ(Raster::MemoryManager::Instance()->GetPlanarUsage(), planar);  // nothing partly loaded is kept
 
     const std::string path = TempPath(std::string("damaged_") + GetParam().name + "_baseline");
     WriteBytes(path, bytes);
@@ -170,6 +173,18 @@ INSTANTIATE_TEST_SUITE_P(
         BaselineDamage{"Inflation", [](auto& b) { b[22] = 0x10; b[26] = 0x10; FixChecksum(b); },
                        "baseline spread samples are corrupt"},
         BaselineDamage{"WrongSize", [](auto& b) { b[21] = 19; FixChecksum(b); }, "baseline spread samples are corrupt"},
+        BaselineDamage{"SamplesShort", [](auto& b) { b[21] = 21; FixChecksum(b); }, "baseline spread samples are corrupt"},
+        // Bytes after the end of the compressed stream, counted in its size.
+        BaselineDamage{"BytesAfterStream",
+                       [](auto& b) {
+                           std::uint64_t size = 0;
+                           for (int i = 0; i < 8; ++i) size |= std::uint64_t(b[29 + i]) << (8 * i);
+                           b.insert(b.begin() + std::ptrdiff_t(37 + size), 0);
+                           ++size;
+                           for (int i = 0; i < 8; ++i) b[29 + i] = std::uint8_t(size >> (8 * i));
+                           FixChecksum(b);
+                       },
+                       "baseline spread samples are corrupt"},
         BaselineDamage{"PackedPastEnd", [](auto& b) { b[33] = 1; FixChecksum(b); }, "baseline is truncated"},
         BaselineDamage{"Trailing", [](auto& b) { b.insert(b.end() - 4, 0); FixChecksum(b); },
                        "baseline has trailing bytes"}),

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/raster/AnyBitmap.h"
@@ -84,6 +86,69 @@ TYPED_TEST(BitmapFormatTest, MipmapLevelsAreRoundedUpAndBuiltByDecimation)
     EXPECT_EQ(level1->GetPixel(1, 2), PixelOf<B>(6));
     EXPECT_EQ(level1->GetPixel(150, 2), PixelOf<B>(2));  // last column from the clamped edge
     EXPECT_EQ(bitmap->GetCounters().lastMipmapUpdateLevel, 1);
+}
+
+// Every byte of every tile buffer of one channel, the parts outside the bitmap included.
+template <class B, int C>
+std::vector<std::uint8_t> TileBytes(const B& bitmap)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto& plane = bitmap.template Plane<C>();
+    for (int ty = 0; ty < plane.tileBounds.bottom; ++ty)
+        for (int tx = 0; tx < plane.tileBounds.right; ++tx) {
+            const auto* tile = static_cast<const std::uint8_t*>(plane.FindTileOrDefault(tx, ty)->GetConstBuffer());
+            bytes.insert(bytes.end(), tile, tile + Raster::Tile::kBytes);
+        }
+    return bytes;
+}
+
+// Bands of rows (and fills covering whole tiles) end up byte for byte as if
+// written row by row, the default kept outside the bitmap (comparisons may read
+// whole tile buffers).
+TYPED_TEST(BitmapFormatTest, WholeTileWritesMatchRowWritesByteForByte)
+{
+    using B = TypeParam;
+    const auto background = PixelOf<B>(5);
+    const int sizes[][2] = {{1, 1}, {B::kTileWidth, 256}, {B::kTileWidth + 3, 257}, {2 * B::kTileWidth - 1, 1}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        std::vector<typename B::Pixel> pixels(std::size_t(width) * std::size_t(height));
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = PixelOf<B>(int(i % 1000));
+        auto byRows = B::Create(width, height, background);
+        auto byBands = B::Create(width, height, background);
+        for (int y = 0; y < height; ++y) byRows->WriteRow(0, y, pixels.data() + std::size_t(y) * std::size_t(width), width);
+        for (int top = 0; top < height; top += 256)
+            byBands->WriteBand(top, std::min(256, height - top), pixels.data() + std::size_t(top) * std::size_t(width));
+        EXPECT_EQ((TileBytes<B, 0>(*byBands)), (TileBytes<B, 0>(*byRows)));
+        EXPECT_EQ((TileBytes<B, B::kChannels - 1>(*byBands)), (TileBytes<B, B::kChannels - 1>(*byRows)));
+
+        // A fill of the whole bitmap over fresh tiles, then a second one over made tiles.
+        auto filled = B::Create(width, height, background);
+        auto rowFilled = B::Create(width, height, background);
+        for (const int seed : {7, 8}) {
+            filled->FillRect({-5, -5, width + 5, height + 5}, PixelOf<B>(seed));
+            std::vector<typename B::Pixel> row(std::size_t(width), PixelOf<B>(seed));
+            for (int y = 0; y < height; ++y) rowFilled->WriteRow(0, y, row.data(), width);
+            EXPECT_EQ((TileBytes<B, 0>(*filled)), (TileBytes<B, 0>(*rowFilled)));
+        }
+    }
+}
+
+TYPED_TEST(BitmapFormatTest, BandsOutsideTheTileGridOrNotWholeAreIgnored)
+{
+    using B = TypeParam;
+    const auto background = PixelOf<B>(2);
+    auto bitmap = B::Create(10, 300, background);
+    const std::vector<typename B::Pixel> pixels(10 * 256, PixelOf<B>(9));
+    const std::uint64_t before = Raster::MemoryManager::Instance()->GetPlanarUsage();
+    bitmap->WriteBand(1, 1, pixels.data());      // not at a band's top
+    bitmap->WriteBand(0, 10, pixels.data());     // a short band that is not the last
+    bitmap->WriteBand(256, 200, pixels.data());  // past the bottom
+    bitmap->WriteBand(-256, 256, pixels.data());
+    EXPECT_EQ(Raster::MemoryManager::Instance()->GetPlanarUsage(), before);
+    bitmap->WriteBand(256, 44, pixels.data());
+    EXPECT_EQ(bitmap->GetPixel(9, 299), PixelOf<B>(9));
+    EXPECT_EQ(bitmap->GetPixel(9, 255), background);
 }
 
 TEST(BitmapTest, FormatTraits)

@@ -90,6 +90,23 @@ TEST(TileTest, ConcurrentFirstUseMakesOneBuffer)
     EXPECT_EQ(Memory().GetPlanarUsage(), before + Raster::Tile::kBytes);
 }
 
+TEST(TileTest, ReleasedBuffersAreReusedAndStartFromTheNewDefault)
+{
+    const Raster::Tile* fill = Raster::Tile::SharedDefault(1, 0x5A);
+    void* first = nullptr;
+    {
+        Raster::Tile tile;
+        first = tile.GetMutableBuffer();
+        std::memset(first, 0xC3, Raster::Tile::kBytes);
+    }
+    Raster::Tile again;
+    again.SetDefaultContents(fill);
+    const auto* bytes = static_cast<const unsigned char*>(again.GetMutableBuffer());
+    EXPECT_EQ(bytes, first);  // the most recently released buffer comes back first
+    const std::vector<unsigned char> expected(Raster::Tile::kBytes, 0x5A);
+    EXPECT_EQ(std::memcmp(bytes, expected.data(), expected.size()), 0);
+}
+
 TEST(MemoryManagerTest, PeakFollowsUsageAndResetsToIt)
 {
     Raster::MemoryManager& memory = Memory();
