@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/kernel/AtomicFile.h"
+#include "platform/kernel/FileSystem.h"
 
 namespace Engine {
 
@@ -60,10 +61,13 @@ bool ReadWholeFile(const Kernel::String& path, std::vector<std::uint8_t>& bytes,
 bool WriteFileAtomically(const Kernel::String& path, std::span<const std::uint8_t> bytes, Kernel::String& error)
 {
     // Baselines, metadata and documents must survive a power loss: flushed to
-    // disk before and after the rename.
+    // disk before and after the rename. Scratch files in the process's private
+    // folder go when it ends, so they are not flushed.
+    using Durability = Kernel::AtomicFile::Durability;
+    const Durability durability =
+        Kernel::FileSystem::IsInTemporaryDirectory(path) ? Durability::kRenameOnly : Durability::kSync;
     Kernel::AtomicFile file(path.str());
-    if (file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit(Kernel::AtomicFile::Durability::kSync))
-        return true;
+    if (file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit(durability)) return true;
     error = Kernel::String(file.Error());
     return false;
 }

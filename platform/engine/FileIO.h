@@ -13,9 +13,10 @@ namespace Engine {
 inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t(1) << 32;
 
 bool ReadWholeFile(const Kernel::String& path, std::vector<std::uint8_t>& bytes, Kernel::String& error);
-// Writes to a new temporary file beside `path`, flushed to disk, then renames
-// it over `path` (Kernel::AtomicFile): readers see the old file or the whole new
-// one, never a part, and a link at `path` is replaced, never followed.
+// Writes to a new temporary file beside `path`, flushed to disk (unless `path`
+// lies in the process's private temporary folder), then renames it over `path`
+// (Kernel::AtomicFile): readers see the old file or the whole new one, never a
+// part, and a link at `path` is replaced, never followed.
 bool WriteFileAtomically(const Kernel::String& path, std::span<const std::uint8_t> bytes, Kernel::String& error);
 
 }  // namespace Engine

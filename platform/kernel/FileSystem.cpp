@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,7 @@ struct TemporaryDirectory {
     std::once_flag once;
     std::string path;
     pid_t owner = 0;
+    std::atomic<bool> made{false};  // path is set and stays
 };
 
 TemporaryDirectory& Temporary()
@@ -130,8 +132,18 @@ String FileSystem::GetTemporaryDirectory()
         t.path = pattern;
         t.owner = ::getpid();
         std::atexit(RemoveTemporaryDirectory);
+        t.made.store(true, std::memory_order_release);
     });
     return String(t.path);
+}
+
+bool FileSystem::IsInTemporaryDirectory(const String& path)
+{
+    const TemporaryDirectory& t = Temporary();
+    if (!t.made.load(std::memory_order_acquire)) return false;  // never made: nothing lies in it
+    const std::string& folder = t.path;
+    return path.str().size() > folder.size() + 1 && path.str().compare(0, folder.size(), folder) == 0 &&
+           path.str()[folder.size()] == '/' && path.str().find("/../", folder.size()) == std::string::npos;
 }
 
 int FileSystem::RemoveTemporaryDirectoriesOf(long pid)

@@ -19,6 +19,8 @@ public:
     // so that concurrent runs never share temporary files. Removed at normal exit.
     // Its name starts with "velmira-<pid>-".
     static String GetTemporaryDirectory();
+    // True for a path inside this process's private folder (once it is made).
+    static bool IsInTemporaryDirectory(const String& path);
     // Removes the private temporary folders of the process `pid`, which ended
     // without removing its own: only real folders of this user named for that
     // process, in TMPDIR (or /tmp) and /tmp, never following a link. Returns

@@ -43,6 +43,18 @@ TEST(FileSystem, TemporaryDirectoryIsPrivateAndStable)
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+TEST(FileSystem, OnlyPathsInsideThePrivateTemporaryFolderAreInIt)
+{
+    const std::string tmp = FileSystem::GetTemporaryDirectory().str();
+    ASSERT_FALSE(tmp.empty());
+    const std::pair<std::string, bool> cases[] = {
+        {tmp + "/test.persona", true}, {tmp + "/a/b", true},         {tmp, false},
+        {tmp + "/", false},            {tmp + "x/test.persona", false}, {tmp + "/../escape", false},
+        {"/tmp/test.persona", false},  {"relative/test.persona", false},
+    };
+    for (const auto& [path, inside] : cases) EXPECT_EQ(FileSystem::IsInTemporaryDirectory(String(path)), inside) << path;
+}
+
 // Runs the probe with the given TMPDIR (null: unset) and returns the folder it used.
 std::string RunProbe(const char* tmpdir, const char* mode)
 {
