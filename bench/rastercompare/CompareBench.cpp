@@ -71,23 +71,35 @@ template <class B>
 struct SweepData {
     const B* bitmaps[2];
     int columns;
+    std::uint64_t zero = 0;  // added to rewritten words: unknown to the compiler, so every store stays
     std::uint64_t sums[4096];
 };
 
 // Reads every byte of both bitmaps' tiles, one storage-tile cell per pool index.
-template <class B>
+// kRewrite: also stores each word of the destination back unchanged, the memory
+// traffic of an operation that writes every destination pixel.
+template <class B, bool kRewrite>
 void SweepCell(void* data, std::size_t index)
 {
     auto& sweep = *static_cast<SweepData<B>*>(data);
     const int tx = int(index) % sweep.columns, ty = int(index) / sweep.columns;
     std::uint64_t sum = 0;
     for (const B* bitmap : sweep.bitmaps) {
+        const bool rewrite = kRewrite && bitmap == sweep.bitmaps[0];
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             ((sum ^= [&] {
-                 const auto* words = static_cast<const std::uint64_t*>(
-                     bitmap->template Plane<int(I)>().FindTileOrDefault(tx, ty)->GetConstBuffer());
+                 // The pair's tiles are all its own (filled), never the shared default.
+                 auto* words = const_cast<std::uint64_t*>(static_cast<const std::uint64_t*>(
+                     bitmap->template Plane<int(I)>().FindTileOrDefault(tx, ty)->GetConstBuffer()));
                  std::uint64_t x = 0;
-                 for (std::size_t w = 0; w < 65536 / 8; ++w) x += words[w];
+                 if (rewrite) {
+                     for (std::size_t w = 0; w < 65536 / 8; ++w) {
+                         x += words[w];
+                         words[w] += sweep.zero;
+                     }
+                 } else {
+                     for (std::size_t w = 0; w < 65536 / 8; ++w) x += words[w];
+                 }
                  return x;
              }()),
              ...);
@@ -96,7 +108,7 @@ void SweepCell(void* data, std::size_t index)
     sweep.sums[index] = sum;
 }
 
-template <class B>
+template <class B, bool kRewrite>
 void Sweep(benchmark::State& state)
 {
     Pair& pair = PairOf<B>(Content::Identical);
@@ -106,7 +118,7 @@ void Sweep(benchmark::State& state)
     data->columns = kSize / B::kTileWidth;
     const std::size_t cells = std::size_t(data->columns) * (kSize / 256);
     for (auto _ : state) {
-        Kernel::Dispatch::DispatchParallelFor(&SweepCell<B>, cells, data.get(), 21, 2, 0);
+        Kernel::Dispatch::DispatchParallelFor(&SweepCell<B, kRewrite>, cells, data.get(), 21, 2, 0);
         benchmark::DoNotOptimize(data->sums[0]);
     }
     state.SetBytesProcessed(state.iterations() * PairBytes<B>());
@@ -158,7 +170,8 @@ void RegisterFormat(const std::string& name)
             ->UseRealTime()
             ->MinTime(1.0);
     };
-    add("sweep", [](benchmark::State& s) { Sweep<B>(s); });
+    add("sweep", [](benchmark::State& s) { Sweep<B, false>(s); });
+    add("rewriting sweep", [](benchmark::State& s) { Sweep<B, true>(s); });
     add("compare identical", [](benchmark::State& s) { Operation<B, true>(s, Content::Identical); });
     add("differences identical", [](benchmark::State& s) { Operation<B, false>(s, Content::Identical); });
     add("compare different", [](benchmark::State& s) { Operation<B, true>(s, Content::Different); });
@@ -167,7 +180,8 @@ void RegisterFormat(const std::string& name)
 
 void PrintRatios()
 {
-    std::printf("\nratios (targets: identical <= 1.5 x sweep, different <= 2 x identical)\n");
+    std::printf("\nratios (targets: identical <= 1.5 x sweep, different <= 2 x identical; MarkDifferences writes\n"
+                "every destination pixel, so its floor is the rewriting sweep)\n");
     for (const char* name : {"RGBA8", "RGBA16", "float"}) {
         const std::string n = name;
         const double sweep = g_seconds[n + " sweep"];
@@ -176,8 +190,11 @@ void PrintRatios()
             const double same = g_seconds[n + " " + o + " identical"];
             const double different = g_seconds[n + " " + o + " different"];
             if (sweep <= 0 || same <= 0) continue;
-            std::printf("%-6s %-11s identical %.2f x sweep, different %.2f x identical\n", name, op, same / sweep,
+            std::printf("%-6s %-11s identical %.2f x sweep, different %.2f x identical", name, op, same / sweep,
                         different / same);
+            const double rewriting = g_seconds[n + " rewriting sweep"];
+            if (o == "differences" && rewriting > 0) std::printf(", identical %.2f x rewriting sweep", same / rewriting);
+            std::printf("\n");
         }
     }
 }
