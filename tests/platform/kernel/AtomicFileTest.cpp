@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "platform/kernel/testing/FileFaults.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -23,15 +23,7 @@ using Durability = Kernel::AtomicFile::Durability;
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "atomic-file-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    std::string File(const std::string& name) const { return (m_folder / name).string(); }
+    std::string File(const std::string& name) const { return m_folder.File(name); }
     static std::string Read(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -39,9 +31,9 @@ protected:
     }
     static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     // Names in the folder, so that a leftover temporary shows.
-    std::size_t Entries() const { return std::size_t(std::distance(fs::directory_iterator(m_folder), {})); }
+    std::size_t Entries() const { return std::size_t(std::distance(fs::directory_iterator(m_folder.Path()), {})); }
 
-    fs::path m_folder;
+    TestSupport::TemporaryFolder m_folder{"atomic-file"};
 };
 
 TEST_F(AtomicFileTest, TheFinalNameShowsTheOldFileUntilTheWholeNewOneIsCommitted)
