@@ -1,10 +1,9 @@
 // The baseline, failure and difference images written beside a unit for a failing spread.
 #include "regression/ComparisonImages.h"
 
-#include <future>
 #include <memory>
-#include <system_error>
 
+#include "platform/kernel/Dispatch.h"
 #include "rastercompare/MarkDifferences.h"
 #include "rastercompare/PNGWrite.h"
 #include "rastercompare/PNGWriteParams.h"
@@ -47,22 +46,20 @@ void WriteComparisonImages(const String& unitPath, const String& suffix, Raster:
 
     // The baseline image goes out beside the other two: nothing else writes the
     // baseline bitmap, while the difference image is marked into the current one
-    // and so waits for the failure image.
-    std::future<void> baselineWritten;
-    auto writeBaseline = [&] { WriteBitmapToPNG(*baselinePNG, baseline, &colour); };
-    try {
-        baselineWritten = std::async(std::launch::async, writeBaseline);
-    } catch (const std::system_error&) {
-        writeBaseline();  // no thread to spare
-    }
-    WriteBitmapToPNG(*failurePNG, current, &colour);
-    if (differencePNG) {
+    // and so waits for the failure image. Each writer reports into its own params.
+    PNGWriteParams baselineColour = colour;
+    Kernel::Dispatch::DispatchParallelFor(2, [&](std::size_t job) {
+        if (job == 0) {
+            WriteBitmapToPNG(*baselinePNG, baseline, &baselineColour);
+            return;
+        }
+        WriteBitmapToPNG(*failurePNG, current, &colour);
+        if (!differencePNG) return;
         DifferencesParams difference;
         difference.bits = settings.bits;
         MarkDifferences(current, baseline, &difference);
         WriteBitmapToPNGUnconverted(*differencePNG, current, nullptr);
-    }
-    if (baselineWritten.valid()) baselineWritten.get();
+    });
     // Closed in the order difference, failure, baseline.
     differencePNG.reset();
     failurePNG.reset();

@@ -100,8 +100,8 @@ bool Process::Run(std::vector<Kernel::String> arguments)
     }
     reaper.Wait();
     // A child that crashed or was killed leaves its private temporary folder;
-    // one that ended normally has removed it already, and this finds nothing.
-    if (reaper.reaped) Kernel::FileSystem::RemoveTemporaryDirectoriesOf(long(pid));
+    // one that exited has removed it itself.
+    if (reaper.reaped && WIFSIGNALED(reaper.status)) Kernel::FileSystem::RemoveTemporaryDirectoriesOf(long(pid));
     // A child that cannot be waited for is never a success.
     if (!reaper.reaped) m_exit = {ChildExit::Kind::Exited, -1};
     else if (WIFEXITED(reaper.status)) m_exit = {ChildExit::Kind::Exited, WEXITSTATUS(reaper.status)};

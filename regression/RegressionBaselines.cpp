@@ -65,10 +65,8 @@ bool Regression::CreateBaseline(bool withPostRedo)
 // folder, another extension) removes nothing.
 void Regression::DeleteImages() const
 {
-    std::string_view unit = m_unitPath.view();
-    if (unit.find('\0') != std::string_view::npos || !RegressionRunner::IsUnitFile(m_unitPath) ||
-        !Kernel::FileSystem::IsFile(m_unitPath))
-        return;
+    if (!RegressionRunner::IsExistingUnitFile(m_unitPath)) return;
+    const std::string_view unit = m_unitPath.view();
     const std::size_t slash = unit.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? unit : unit.substr(slash + 1);
     if (name.empty()) return;

@@ -231,6 +231,6 @@ int RegressionMain(int argc, const char* const* argv)
     RunLog failedLog(GetFailedLogPath());
     WriteFailedLog(failedUnits, failedLog);
     // A run whose record was lost is no success.
-    const bool logsWritten = CommitRunLogs(failedLog, summaryLog, GetOutputDirectory(), stderr);
+    const bool logsWritten = CommitRunLogs(failedLog, summaryLog, GetOutputDirectory(), settings.err);
     return failedUnits.empty() && logsWritten ? 0 : 1;
 }

@@ -5,7 +5,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "platform/kernel/AtomicFile.h"
 #include "regression/LineProtocol.h"
 #include "regression/TextHelpers.h"
 
@@ -13,26 +12,21 @@ using Kernel::String;
 
 namespace RegressionRunner {
 
-RunLog::RunLog(const String& path) : m_file(std::make_unique<Kernel::AtomicFile>(path.str()))
-{
-    m_opened = m_file->Open();
-}
-
-RunLog::~RunLog() = default;
+// A log that could not be opened takes no lines and fails its commit with the reason.
+RunLog::RunLog(const String& path) : m_file(path.str()) { m_file.Open(); }
 
 void RunLog::AddLine(std::string_view text)
 {
-    if (!m_opened) return;
-    m_file->Write(text.data(), text.size());
-    m_file->Write("\n", 1);
+    m_file.Write(text);
+    m_file.Write("\n");
 }
 
 bool RunLog::Commit(std::FILE* err)
 {
-    if (m_opened && m_file->Commit(Kernel::AtomicFile::Durability::kSync)) return true;
+    if (m_file.Commit(Kernel::AtomicFile::Durability::kSync)) return true;
     String message;
     Kernel::AppendFormatVT(message, "Cannot write '%1': %2",
-                           {ShowLineBreaks(m_file->Path()), String(m_file->Error())});
+                           {ShowLineBreaks(m_file.Path()), String(m_file.Error())});
     WriteLine(err, message);
     return false;
 }

@@ -2,14 +2,10 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
+#include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/String.h"
-
-namespace Kernel {
-class AtomicFile;
-}
 
 namespace RegressionRunner {
 
@@ -17,8 +13,7 @@ namespace RegressionRunner {
 // a second runner see the old log or the new one, never part of either.
 class RunLog {
 public:
-    explicit RunLog(const Kernel::String& path);
-    ~RunLog();  // an uncommitted log leaves the old one in place
+    explicit RunLog(const Kernel::String& path);  // an uncommitted log leaves the old one in place
     RunLog(const RunLog&) = delete;
     RunLog& operator=(const RunLog&) = delete;
 
@@ -30,8 +25,7 @@ public:
     bool Commit(std::FILE* err);
 
 private:
-    std::unique_ptr<Kernel::AtomicFile> m_file;
-    bool m_opened = false;
+    Kernel::AtomicFile m_file;
 };
 
 // Commits "failed.log", then "summary.log", holding a lock on their folder so

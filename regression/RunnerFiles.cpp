@@ -56,8 +56,7 @@ std::vector<String> ReadFailedLog(const String& path)
     std::vector<String> units;
     for (std::string& line : ReadListFile(path)) {
         String unit(std::move(line));
-        // A NUL byte would make the path tested differ from the line.
-        if (unit.view().find('\0') == std::string_view::npos && IsUnitFile(unit) && Kernel::FileSystem::IsFile(unit)) {
+        if (IsExistingUnitFile(unit)) {
             units.push_back(std::move(unit));
             continue;
         }

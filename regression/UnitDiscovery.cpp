@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/kernel/FileSystem.h"
 #include "regression/ListFile.h"
 #include "regression/TextHelpers.h"
 
@@ -81,6 +82,12 @@ bool IsUnitFile(const String& path)
     static const std::set<String, ByteLess> extensions{
         ".tsvelm", ".tessaron_velmira", ".tessaron_ostrane", ".tsostr", ".persona", ".tskarv"};
     return extensions.count(GetExtension(path, true)) != 0;
+}
+
+bool IsExistingUnitFile(const String& path)
+{
+    // A NUL byte would make the file tested differ from the path.
+    return path.view().find('\0') == std::string_view::npos && IsUnitFile(path) && Kernel::FileSystem::IsFile(path);
 }
 
 String GetExtension(const String& path, bool withDot)

@@ -32,6 +32,8 @@ void FindUnits(const Kernel::String& folder, std::vector<Kernel::String>* units,
 
 // Whether the path's extension (case-sensitive) is one of the unit documents'.
 bool IsUnitFile(const Kernel::String& path);
+// IsUnitFile, and the path holds no NUL byte and names an existing regular file.
+bool IsExistingUnitFile(const Kernel::String& path);
 
 // The extension of the path's last component, with or without its dot; empty
 // when there is none or when the only dot starts the text.

@@ -87,7 +87,6 @@ bool AtomicFile::Open()
         if (fd >= 0) {
             m_fd = fd;
             m_temporary = std::move(temporary);
-            m_buffer = std::make_unique<std::uint8_t[]>(kBufferBytes);
             return true;
         }
         if (errno != EEXIST) return Fail("cannot create a temporary file", errno);
@@ -119,6 +118,10 @@ bool AtomicFile::Write(const void* data, std::size_t size)
 {
     if (m_fd < 0 || Failed()) return false;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (!m_buffer) {
+        if (size >= kBufferBytes) return WriteOut(bytes, size);  // a whole file at once needs no buffer
+        m_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferBytes);
+    }
     if (m_buffered + size <= kBufferBytes) {
         std::memcpy(m_buffer.get() + m_buffered, bytes, size);
         m_buffered += size;

@@ -22,21 +22,6 @@ namespace {
 
 bool StatPath(const String& path, struct stat& info) { return !path.empty() && ::stat(path.c_str(), &info) == 0; }
 
-bool DeleteRecursive(const std::string& path)
-{
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0) return false;
-    if (!S_ISDIR(info.st_mode)) return ::unlink(path.c_str()) == 0;
-    if (DIR* dir = ::opendir(path.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-            DeleteRecursive(path + "/" + entry->d_name);
-        }
-        ::closedir(dir);
-    }
-    return ::rmdir(path.c_str()) == 0;
-}
-
 struct TemporaryDirectory {
     std::once_flag once;
     std::string path;
@@ -62,16 +47,14 @@ std::string TemporaryBase()
     return path;
 }
 
-// Removes the entry `name` of the open folder `parent` with everything in it.
-// Each folder is opened relative to its parent without following links, so a
-// link swapped in anywhere is removed itself and nothing outside is touched.
-void RemoveTreeAt(int parent, const char* name)
+// Removes the entry `name` of the open folder `parent` (AT_FDCWD: a path) with
+// everything in it; true when the entry is gone. Each folder is opened relative
+// to its parent without following links, so a link swapped in anywhere is
+// removed itself and nothing outside is touched.
+bool RemoveTreeAt(int parent, const char* name)
 {
     const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        ::unlinkat(parent, name, 0);
-        return;
-    }
+    if (fd < 0) return ::unlinkat(parent, name, 0) == 0;
     if (DIR* dir = ::fdopendir(fd)) {
         while (const dirent* entry = ::readdir(dir)) {
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
@@ -82,14 +65,14 @@ void RemoveTreeAt(int parent, const char* name)
     } else {
         ::close(fd);
     }
-    ::unlinkat(parent, name, AT_REMOVEDIR);
+    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
 void RemoveTemporaryDirectory()
 {
     TemporaryDirectory& t = Temporary();
     // A forked child that exits normally must not remove its parent's folder.
-    if (!t.path.empty() && t.owner == ::getpid()) DeleteRecursive(t.path);
+    if (!t.path.empty() && t.owner == ::getpid()) RemoveTreeAt(AT_FDCWD, t.path.c_str());
 }
 
 }  // namespace
@@ -172,8 +155,7 @@ int FileSystem::RemoveTemporaryDirectoriesOf(long pid)
             if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
                 info.st_uid != ::geteuid())
                 continue;
-            RemoveTreeAt(fd, name.c_str());
-            ++removed;
+            if (RemoveTreeAt(fd, name.c_str())) ++removed;
         }
         ::closedir(dir);
     }
@@ -213,7 +195,7 @@ bool FileSystem::IsDirectory(const String& path)
 
 bool FileSystem::Delete(const String& path)
 {
-    return !path.empty() && DeleteRecursive(path.str());
+    return !path.empty() && RemoveTreeAt(AT_FDCWD, path.c_str());
 }
 
 Counted<FileEnumerator> FileEnumerator::Create(const String& folder, bool withPaths)
