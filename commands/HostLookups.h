@@ -15,6 +15,14 @@ inline DocumentView* CurrentDocumentView()
     return controller ? controller->getCurrentView() : nullptr;
 }
 
+// Calls `call` with the current view's tool while the view is held, the tool's handle released first; without a
+// view with an empty handle when `withoutView`, else not at all.
+inline void CallWithViewTool(void (*call)(Kernel::Counted<Tool>), bool withoutView)
+{
+    const Ref<DocumentView> view(CurrentDocumentView());
+    if (view || withoutView) call(view ? view->currentTool() : Kernel::Counted<Tool>());
+}
+
 // A handle of our own on the view's document (the view only lends it); empty without a view.
 inline Kernel::Counted<const DocumentController> ViewDocument(DocumentView* view)
 {

@@ -35,7 +35,6 @@ void InitOCIOConvertParams(Raster::OCIOConvert::Params& params, std::int64_t lef
 
 void InitCurvesParams(Raster::Curves::Params& params)
 {
-    for (auto& profile : params.m_profiles) profile.Reset();
     // One profile object shared by all six channels, not six copies.
     const Kernel::Counted<Geometry::SplineProfile> profile = Geometry::Spline::GetDefaultProfile(0);
     for (auto& each : params.m_profiles) each = profile;

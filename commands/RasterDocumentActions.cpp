@@ -28,7 +28,6 @@ constexpr const char* kHistoryConfirmation =
     "it.\r\n\r\nDo you still want to enable \"Save With History\"?";
 
 using SelectionFileCall = void (*)(Kernel::Counted<Tool>, const Kernel::StringT<Kernel::TEncUtf8>&);
-using ProjectionCall = void (*)(Kernel::Counted<Tool>);
 
 void QueueDocumentCommand(Kernel::Counted<DocumentCommand> command, DocumentView* view)
 {
@@ -46,13 +45,6 @@ void QueueNewDocumentCommand(Args... args)
 void QueueRasterFill(FillCommandMode mode)
 {
     QueueNewDocumentCommand<RasterFillCommand>(mode, Kernel::Consolidated<Renderer::Colour>(), 1.0, Raster::BlendModeType(0));
-}
-
-// Calls `function` with the current view's tool; without a view with an empty handle, or not at all.
-void CallProjection(ProjectionCall function, bool withoutView)
-{
-    const Ref<DocumentView> view(CurrentDocumentView());
-    if (view || withoutView) function(view ? view->currentTool() : Kernel::Counted<Tool>());
 }
 
 // Queues a snapshot named `entered` for the document of the view current when the sheet ends. Captures nothing.
@@ -211,20 +203,20 @@ void MenuBarRasterController::loadSelection(NSObject*)
 
 void MenuBarRasterController::convertTo360(NSObject*)
 {
-    CallProjection(&Tessaron::RasterBaseTarget::EnqueueConvertToEquirectangularProjection, true);
+    CallWithViewTool(&Tessaron::RasterBaseTarget::EnqueueConvertToEquirectangularProjection, true);
 }
 
 void MenuBarRasterController::convertToPerspective(NSObject*)
 {
-    CallProjection(&Tessaron::RasterBaseTarget::EnqueueConvertToPerspectiveProjection, true);
+    CallWithViewTool(&Tessaron::RasterBaseTarget::EnqueueConvertToPerspectiveProjection, true);
 }
 
 void MenuBarRasterController::convertFrom360(NSObject*)
 {
-    CallProjection(&Tessaron::RasterBaseTarget::EnqueueRemoveProjection, true);
+    CallWithViewTool(&Tessaron::RasterBaseTarget::EnqueueRemoveProjection, true);
 }
 
 void MenuBarRasterController::editLiveProjection(NSObject*)
 {
-    CallProjection(&Tessaron::RasterBaseTarget::EditLiveProjection, false);
+    CallWithViewTool(&Tessaron::RasterBaseTarget::EditLiveProjection, false);
 }

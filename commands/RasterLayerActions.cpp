@@ -22,8 +22,8 @@ constexpr Renderer::FillBlendMode::BlendMode kAdjustmentBlendMode = Renderer::Fi
 constexpr Raster::ColourSpace kAdjustmentColourSpace = 0;
 constexpr std::uint32_t kLiquifyPersona = Kernel::FourCharacterCode("liqu");
 
-// The family's one tool-handle step: the current view held for the action, its tool (an empty handle
-// without a view) for the call, then the tool released, `then` run, and the view released.
+// The tool-handle step for calls that take more than the tool: the current view held for the action, its
+// tool (an empty handle without a view) for the call, then the tool released, `then` run, and the view released.
 template <class Call>
 void CallWithLayerTool(Call&& call, void (*then)() = nullptr)
 {
@@ -33,11 +33,6 @@ void CallWithLayerTool(Call&& call, void (*then)() = nullptr)
         std::forward<Call>(call)(tool);
     }
     if (then) then();
-}
-
-void EnqueueLayerWithTool(void (*enqueue)(Kernel::Counted<Tool>))
-{
-    CallWithLayerTool([enqueue](const Kernel::Counted<Tool>& tool) { enqueue(tool); });
 }
 
 void ShowAdjustmentsPanelForLayer()
@@ -84,14 +79,14 @@ const MenuBarRasterController::Actions& RasterLayerActions()
     return actions;
 }
 
-void MenuBarRasterController::addRasterLayer(NSObject*) { EnqueueLayerWithTool(&LayerTarget::EnqueueAddRasterNodeWithTool); }
+void MenuBarRasterController::addRasterLayer(NSObject*) { CallWithViewTool(&LayerTarget::EnqueueAddRasterNodeWithTool, true); }
 
 void MenuBarRasterController::addPatternRasterLayerFromSelection(NSObject*)
 {
-    EnqueueLayerWithTool(&LayerTarget::EnqueueAddPatternRasterNodeFromSelectionWithTool);
+    CallWithViewTool(&LayerTarget::EnqueueAddPatternRasterNodeFromSelectionWithTool, true);
 }
 
-void MenuBarRasterController::addFillRasterLayer(NSObject*) { EnqueueLayerWithTool(&LayerTarget::EnqueueAddFillRasterNodeWithTool); }
+void MenuBarRasterController::addFillRasterLayer(NSObject*) { CallWithViewTool(&LayerTarget::EnqueueAddFillRasterNodeWithTool, true); }
 
 void MenuBarRasterController::addGroupLayer(NSObject*)
 {
@@ -125,7 +120,7 @@ void MenuBarRasterController::addPatternRasterLayer(NSObject*)
 #define VELMIRA_DEFINE_FILTER_LAYER(action, function) \
     void MenuBarRasterController::add##action##FilterRasterLayer(NSObject*) \
     { \
-        EnqueueLayerWithTool(&LayerTarget::EnqueueAdd##function##FilterRasterNodeWithTool); \
+        CallWithViewTool(&LayerTarget::EnqueueAdd##function##FilterRasterNodeWithTool, true); \
     }
 VELMIRA_FILTER_LAYERS(VELMIRA_DEFINE_FILTER_LAYER)
 #undef VELMIRA_DEFINE_FILTER_LAYER
@@ -134,7 +129,7 @@ VELMIRA_FILTER_LAYERS(VELMIRA_DEFINE_FILTER_LAYER)
 // The liquify layer is edited in the liquify persona, so the action switches there, view or not.
 void MenuBarRasterController::addLiquifyFilterRasterLayer(NSObject*)
 {
-    EnqueueLayerWithTool(&LayerTarget::EnqueueAddLiquifyFilterRasterNodeWithTool);
+    CallWithViewTool(&LayerTarget::EnqueueAddLiquifyFilterRasterNodeWithTool, true);
     if (AppController* controller = AppController::controller()) controller->setupWorkspaceByUID(kLiquifyPersona);
 }
 

@@ -58,24 +58,7 @@
 
 namespace {
 
-using ToolCall = void (*)(Kernel::Counted<Tool>);
 using RangeMaskCall = void (*)(Kernel::Counted<Tool>, std::function<void()>);
-
-// The tool handle is a temporary, released before the view.
-void CallWithViewToolOrEmpty(ToolCall call)
-{
-    DocumentView* view = CurrentDocumentView();
-    Ref<DocumentView> holdView(view);
-    call(view ? view->currentTool() : Kernel::Counted<Tool>());
-}
-
-void CallWithViewTool(ToolCall call)
-{
-    DocumentView* view = CurrentDocumentView();
-    if (!view) return;
-    Ref<DocumentView> holdView(view);
-    call(view->currentTool());
-}
 
 // Runs on the main thread. The panel manager is asked for here, when the
 // panel is wanted, so a late completion finds none rather than a stale one.
@@ -102,12 +85,12 @@ void CallWithViewToolAndCompletion(RangeMaskCall call)
 }  // namespace
 
 #define VELMIRA_DEFINE_TOOL_CALL(member, function) \
-    void MenuBarRasterController::member(NSObject*) { CallWithViewToolOrEmpty(&Tessaron::RasterBaseTarget::function); }
+    void MenuBarRasterController::member(NSObject*) { CallWithViewTool(&Tessaron::RasterBaseTarget::function, true); }
 VELMIRA_RASTER_TOOL_CALLS(VELMIRA_DEFINE_TOOL_CALL)
 #undef VELMIRA_DEFINE_TOOL_CALL
 
 #define VELMIRA_DEFINE_MASK_CALL(member, function) \
-    void MenuBarRasterController::member(NSObject*) { CallWithViewTool(&Tessaron::RasterBaseTarget::function); }
+    void MenuBarRasterController::member(NSObject*) { CallWithViewTool(&Tessaron::RasterBaseTarget::function, false); }
 VELMIRA_RASTER_MASK_CALLS(VELMIRA_DEFINE_MASK_CALL)
 #undef VELMIRA_DEFINE_MASK_CALL
 

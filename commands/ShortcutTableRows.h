@@ -7,13 +7,14 @@
 
 #include "commands/KeyboardAcceleratorPopulator.h"
 #include "platform/engine/ToolID.h"
+#include "platform/appkit/NSEvent.h"
 #include "platform/kernel/FourCharacterCode.h"
 
 namespace shortcuts {
 
 constexpr std::uint32_t kStudioCategory = Kernel::FourCharacterCode("stud");
-constexpr NSUInteger kShift = 0x20000;
-constexpr NSUInteger kCommand = 0x100000;
+constexpr NSUInteger kShift = NSEventModifierFlagShift;
+constexpr NSUInteger kCommand = NSEventModifierFlagCommand;
 
 // A key and the tools it cycles through, in cycle order.
 struct ToolKey {

@@ -69,7 +69,7 @@ std::int64_t PairBytes()
 
 template <class B>
 struct SweepData {
-    const B* bitmaps[2];
+    B* bitmaps[2];
     int columns;
     std::uint64_t zero = 0;  // added to rewritten words: unknown to the compiler, so every store stays
     std::uint64_t sums[4096];
@@ -84,20 +84,22 @@ void SweepCell(void* data, std::size_t index)
     auto& sweep = *static_cast<SweepData<B>*>(data);
     const int tx = int(index) % sweep.columns, ty = int(index) / sweep.columns;
     std::uint64_t sum = 0;
-    for (const B* bitmap : sweep.bitmaps) {
+    for (B* bitmap : sweep.bitmaps) {
         const bool rewrite = kRewrite && bitmap == sweep.bitmaps[0];
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             ((sum ^= [&] {
-                 // The pair's tiles are all its own (filled), never the shared default.
-                 auto* words = const_cast<std::uint64_t*>(static_cast<const std::uint64_t*>(
-                     bitmap->template Plane<int(I)>().FindTileOrDefault(tx, ty)->GetConstBuffer()));
+                 auto& plane = bitmap->template Plane<int(I)>();
                  std::uint64_t x = 0;
                  if (rewrite) {
+                     // The bitmap's own tile (a filled pair has no default tiles, so nothing is made).
+                     auto* words = static_cast<std::uint64_t*>(plane.FindOrCreateTile(tx, ty)->GetMutableBuffer());
                      for (std::size_t w = 0; w < 65536 / 8; ++w) {
                          x += words[w];
                          words[w] += sweep.zero;
                      }
                  } else {
+                     const auto* words =
+                         static_cast<const std::uint64_t*>(plane.FindTileOrDefault(tx, ty)->GetConstBuffer());
                      for (std::size_t w = 0; w < 65536 / 8; ++w) x += words[w];
                  }
                  return x;

@@ -3,27 +3,28 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/appkit/testing/AppKitTesting.h"
 
 namespace {
 
-// The testing clock: set while g_fixed is true.
-std::atomic<bool> g_fixed{false};
-std::atomic<NSTimeInterval> g_fixedSeconds{0};
+// The testing clock, one value so that no reader sees half of a change: NaN while unset.
+std::atomic<NSTimeInterval> g_fixedSeconds{std::numeric_limits<NSTimeInterval>::quiet_NaN()};
 
 }  // namespace
 
 void appkit::testing::SetCurrentDate(std::optional<double> secondsSince1970)
 {
-    g_fixedSeconds = secondsSince1970.value_or(0);
-    g_fixed = secondsSince1970.has_value();
+    g_fixedSeconds = secondsSince1970.value_or(std::numeric_limits<NSTimeInterval>::quiet_NaN());
 }
 
 Ref<NSDate> NSDate::date()
 {
-    if (g_fixed) return dateWithTimeIntervalSince1970(g_fixedSeconds);
+    const NSTimeInterval fixed = g_fixedSeconds;
+    if (!std::isnan(fixed)) return dateWithTimeIntervalSince1970(fixed);
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     return dateWithTimeIntervalSince1970(std::chrono::duration<NSTimeInterval>(sinceEpoch).count());
 }

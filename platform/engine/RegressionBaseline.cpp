@@ -96,9 +96,9 @@ bool InflateIntoBitmap(std::span<const std::uint8_t> packed, B& bitmap)
 
 std::uint64_t PixelBytes(std::uint32_t format)
 {
-    std::uint64_t bytes = 0;
-    Raster::VisitFormat(format, [&]<class B>(std::type_identity<B>) { bytes = B::kChannels * sizeof(typename B::Sample); });
-    return bytes;
+    if (!Raster::IsDocumentFormat(format)) return 0;
+    const Raster::PixelFormatInfo& info = *Raster::FindPixelFormat(format);
+    return std::uint64_t(info.channels) * std::uint64_t(info.bits / 8);
 }
 
 void PutSpread(Engine::ByteWriter& out, const Kernel::Counted<Raster::AnyBitmap>& spread)

@@ -9,13 +9,14 @@
 
 #include "platform/raster/Tile.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+// The interface's macros poison only in address-sanitizer builds, whichever
+// compiler tells it how (clang does not define __SANITIZE_ADDRESS__).
+#if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
-#define VELMIRA_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
-#define VELMIRA_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
-#else
-#define VELMIRA_POISON(address, size) ((void)(address), (void)(size))
-#define VELMIRA_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
 #endif
 
 namespace Raster {
@@ -60,7 +61,7 @@ void TilePool::AddBlock()
     std::byte* block = MapBlock(size);
     if (!block) throw std::bad_alloc();
     if (size >= kBlock) ::madvise(block, size, MADV_HUGEPAGE);
-    VELMIRA_POISON(block, size);
+    ASAN_POISON_MEMORY_REGION(block, size);
     m_next = block;
     m_end = block + size;
     m_reserved += size;
@@ -81,13 +82,13 @@ std::byte* TilePool::Allocate()
             ++m_carved;
         }
     }
-    VELMIRA_UNPOISON(buffer, Tile::kBytes);
+    ASAN_UNPOISON_MEMORY_REGION(buffer, Tile::kBytes);
     return buffer;
 }
 
 void TilePool::Release(std::byte* buffer) noexcept
 {
-    VELMIRA_POISON(buffer, Tile::kBytes);
+    ASAN_POISON_MEMORY_REGION(buffer, Tile::kBytes);
     std::lock_guard<std::mutex> hold(m_lock);
     m_free.push_back(buffer);
 }
