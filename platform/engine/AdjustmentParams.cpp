@@ -1,40 +1,15 @@
 // The engine's default gradient and the journal texts of the adjustment records.
 #include "platform/engine/AdjustmentParams.h"
 
-#include <atomic>
-
 #include "platform/engine/testing/EngineTesting.h"
 #include "platform/kernel/Journal.h"
 
 using platform::Journal;
 
-namespace {
-
-// Counted so that tests see every cube and gradient a record held released.
-std::atomic<std::int64_t> g_liveColourCubes{0};
-std::atomic<std::int64_t> g_liveGradients{0};
-
-}  // namespace
-
-namespace Raster {
-
-ColourCubeRGB::ColourCubeRGB() { ++g_liveColourCubes; }
-ColourCubeRGB::ColourCubeRGB(const ColourCubeRGB& other) : Kernel::Countable(other), m_size(other.m_size), m_values(other.m_values)
-{
-    ++g_liveColourCubes;
-}
-ColourCubeRGB::~ColourCubeRGB() { --g_liveColourCubes; }
-
-}  // namespace Raster
-
-Gradient::Gradient() { ++g_liveGradients; }
-Gradient::Gradient(const Gradient& other) : Kernel::Countable(other), m_stops(other.m_stops) { ++g_liveGradients; }
-Gradient::~Gradient() { --g_liveGradients; }
-
 namespace engine::testing {
 
-std::int64_t LiveColourCubes() { return g_liveColourCubes.load(); }
-std::int64_t LiveGradients() { return g_liveGradients.load(); }
+std::int64_t LiveColourCubes() { return std::int64_t(Engine::LiveTally<Raster::ColourCubeRGB>::Live()); }
+std::int64_t LiveGradients() { return std::int64_t(Engine::LiveTally<Gradient>::Live()); }
 
 }  // namespace engine::testing
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/GeometryCurves.h"
+#include "platform/engine/LiveTally.h"
 #include "platform/kernel/Counted.h"
 #include "platform/kernel/String.h"
 #include "platform/raster/Channels.h"
@@ -51,11 +52,9 @@ struct AdjustmentHeader {
 // A 3-D colour lookup table.
 class ColourCubeRGB : public virtual Kernel::Countable {
 public:
-    ColourCubeRGB();
-    ColourCubeRGB(const ColourCubeRGB& other);
-    ~ColourCubeRGB() override;
     std::uint32_t m_size = 0;
     std::vector<float> m_values;
+    Engine::LiveTally<ColourCubeRGB> m_tally;  // tests see every cube released
 };
 
 struct Exposure { struct Params { float m_exposure = 0; float m_gamma = 0; }; };
@@ -130,11 +129,9 @@ struct ShadowsHighlightsAdjustmentRasterNode { struct Params { float m_shadows =
 // A gradient of colour stops.
 class Gradient : public virtual Kernel::Countable {
 public:
-    Gradient();
-    Gradient(const Gradient& other);
-    ~Gradient() override;
     struct Stop { float position; Renderer::Colour colour; };
     std::vector<Stop> m_stops;
+    Engine::LiveTally<Gradient> m_tally;  // tests see every gradient released
 };
 
 struct GradientMapAdjustmentRasterNode {
