@@ -13,7 +13,6 @@
 
 #include "regression/RunnerFiles.h"
 #include "regression/UnitDiscovery.h"
-#include "tests/support/CapturedStderr.h"
 #include "tests/support/TemporaryFolder.h"
 
 using Kernel::String;
@@ -51,13 +50,15 @@ TEST_F(ListTree, LinesAreTakenAsReadWithoutTheirLineFeeds)
         {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
     };
     for (const Row& row : rows) {
-        CapturedStderr err;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(ReadListFile(Write("list.txt", row.text).c_str()), row.lines) << row.text;
-        EXPECT_EQ(err.Text(), "");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "");
     }
-    CapturedStderr err;
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(ReadListFile((root / "missing.txt").c_str()).empty());
-    EXPECT_EQ(err.Text(), "") << "a missing list is the normal case";
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "") << "a missing list is the normal case";
 }
 
 // Each is refused at once, without blocking or reading without end, and named once.
@@ -83,14 +84,16 @@ TEST_F(ListTree, AnythingButARegularFileWithinTheCapIsRefusedAndNamed)
         {big, "larger than 16 MiB"},
     };
     for (const Row& row : rows) {
-        CapturedStderr err;
+        testing::internal::CaptureStderr();
         EXPECT_TRUE(ReadListFile(row.path.c_str()).empty()) << row.path;
-        EXPECT_EQ(err.Text(), "Ignoring list file '" + row.path.string() + "': " + row.reason + "\n");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "Ignoring list file '" + row.path.string() + "': " + row.reason + "\n");
     }
     // Exactly at the cap is still read: one line of NUL bytes.
-    CapturedStderr err;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ReadListFile(atCap.c_str()).size(), 1u);
-    EXPECT_EQ(err.Text(), "");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "");
 }
 
 TEST_F(ListTree, AnIgnoreFileThatIsAFifoIgnoresNothingAndDoesNotBlock)
@@ -98,12 +101,13 @@ TEST_F(ListTree, AnIgnoreFileThatIsAFifoIgnoresNothingAndDoesNotBlock)
     Write("a.tsvelm", "");
     Write("ignore_mac.txt", "a.tsvelm\n");
     ASSERT_EQ(::mkfifo((root / "ignore.txt").c_str(), 0600), 0);
-    CapturedStderr err;
+    testing::internal::CaptureStderr();
     IgnoreList list;
     list.Load(root.c_str());
     ASSERT_EQ(list.Entries().size(), 1u);
     EXPECT_EQ(list.Entries()[0].str(), "a.tsvelm");
-    EXPECT_NE(err.Text().find("ignore.txt': not a regular file"), std::string::npos) << err.Text();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("ignore.txt': not a regular file"), std::string::npos) << err;
 }
 
 // Only lines naming an existing regular unit file are retested; each other line
@@ -129,7 +133,7 @@ TEST_F(ListTree, RetestTakesOnlyExistingUnitFilesFromTheFailedLog)
     log += other + "\n";
     const std::string path = Write("output/failed.log", log);
 
-    CapturedStderr err;
+    testing::internal::CaptureStderr();
     const std::vector<String> units = ReadFailedLog(path.c_str());
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[0].str(), unit);
@@ -137,7 +141,8 @@ TEST_F(ListTree, RetestTakesOnlyExistingUnitFilesFromTheFailedLog)
     std::string expected;
     for (const std::string& line : skipped)
         expected += "Skipping '" + (line == unit + "\r" ? unit + "\\r" : line) + "' from failed.log: not a unit file\n";
-    EXPECT_EQ(err.Text(), expected);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, expected);
 }
 
 }  // namespace
