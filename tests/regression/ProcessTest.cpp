@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TemporaryFolder.h"
 
 using Kernel::String;
 namespace fs = std::filesystem;
@@ -91,9 +92,8 @@ TEST(Process, ExitStatusKinds)
 // removes it, and only it.
 TEST(Process, TheTemporaryFolderOfAChildThatDidNotEndNormallyIsRemoved)
 {
-    char pattern[] = "/tmp/velmira-process-tmp-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(pattern));
-    const fs::path base = pattern;
+    const TestSupport::TemporaryFolder folder("velmira-process-tmp");
+    const fs::path& base = folder.Path();
     fs::create_directories(base / "velmira-1-abcdef");  // no child of this test has id 1
     const ScopedEnv tmpdir("TMPDIR", base.c_str());
     for (const char* script : {"tmpdir\ncrash\n", "tmpdir\nexit 3\n"}) {
@@ -103,7 +103,6 @@ TEST(Process, TheTemporaryFolderOfAChildThatDidNotEndNormallyIsRemoved)
         for (const auto& entry : fs::directory_iterator(base)) left.push_back(entry.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string>{"velmira-1-abcdef"}) << script;
     }
-    fs::remove_all(base);
 }
 
 TEST(Process, AThrowingLineHandlerStillReapsTheChild)

@@ -14,6 +14,7 @@
 #include "regression/TestScope.h"
 #include "regression/testing/RegressionTesting.h"
 #include "tests/support/PngDecode.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 using Kernel::Counted;
@@ -190,14 +191,8 @@ TestPng::DecodedPNG ReadPNG(const fs::path& path) { return TestPng::DecodePNGToR
 
 class ImageFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmira-images-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-    fs::path m_folder;
+    const TestSupport::TemporaryFolder m_temporary{"velmira-images"};
+    const fs::path m_folder = m_temporary.Path();
 };
 
 Counted<Raster::AnyBitmap> Filled(int width, int height, Raster::BitmapRGBA8::Pixel pixel)
