@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/FileSystem.h"
 #include "tests/e2e/fakechild/Escapes.h"
 #include "tests/support/PngDecode.h"
 
@@ -240,6 +241,8 @@ private:
         RunResult result;
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        // A program that crashed leaves its private temporary folder, as it would under the runner.
+        if (WIFSIGNALED(status)) Kernel::FileSystem::RemoveTemporaryDirectoriesOf(long(pid));
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         result.out = ReadAll(out);
         result.err = ReadAll(err);

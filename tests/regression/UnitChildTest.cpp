@@ -73,6 +73,8 @@ ChildResult RunForked(const std::function<int()>& body)
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    // The child ends by _exit, so a private temporary folder it made is still there.
+    Kernel::FileSystem::RemoveTemporaryDirectoriesOf(long(pid));
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadAll(out)};
 }
 

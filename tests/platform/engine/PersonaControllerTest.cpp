@@ -14,6 +14,8 @@
 #include "platform/kernel/Assert.h"
 #include "platform/kernel/Journal.h"
 #include "platform/raster/MemoryManager.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -204,6 +206,9 @@ bool EndedBySegv(int status)
 TEST(EngineDeathTest, ACrashOperationRaisesARealSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The crashing process cannot remove its private temporary folder: it makes it in one of ours.
+    const TestSupport::TemporaryFolder scratch("velmira-death");
+    const ScopedEnv tmpdir("TMPDIR", scratch.Path().c_str());
     EXPECT_EXIT(
         {
             auto document = LoadText("crash.tsvelm", FixtureText(0, "debug crash-on SetHistoryIndex\n"));

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -123,9 +124,18 @@ TEST(FileSystem, TheTemporaryFolderOfAnAbortedProcessIsFoundByItsIdAndRemovedAlo
     const std::string lookalike = prefix + "zzzzzz";  // a link named like its folder
     ASSERT_EQ(::symlink(outside.c_str(), lookalike.c_str()), 0);
 
+    // /tmp is searched too; an earlier process with the same id may have left a folder there.
+    const std::string namePrefix = "velmira-" + std::to_string(pid) + "-";
+    int stale = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/tmp")) {
+        const std::string name = entry.path().filename().string();
+        struct stat info;
+        stale += name.size() == namePrefix.size() + 6 && name.starts_with(namePrefix) &&
+                 ::lstat(entry.path().c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+    }
     {
         ScopedEnv tmpdir("TMPDIR", base.c_str());
-        EXPECT_EQ(FileSystem::RemoveTemporaryDirectoriesOf(pid), 1);
+        EXPECT_EQ(FileSystem::RemoveTemporaryDirectoriesOf(pid), 1 + stale);
     }
     EXPECT_FALSE(FileSystem::Exists(String(own)));
     EXPECT_TRUE(FileSystem::IsFile(String(outside + "/kept")));
