@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/appkit/NSData.h"
@@ -15,6 +13,7 @@
 #include "platform/appkit/NSImage.h"
 #include "platform/appkit/NSURL.h"
 #include "platform/kernel/Dispatch.h"
+#include "platform/kernel/FileReader.h"
 #include "platform/objc/ClassRegistry.h"
 
 namespace personas {
@@ -84,15 +83,6 @@ ThumbnailReadResult Parse(std::uint64_t fileSize, ReadAt&& readAt)
     return result;
 }
 
-// Closes its descriptor when it goes.
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 bool ReadFully(int fd, std::uint64_t offset, std::uint8_t* into, std::uint64_t length)
 {
     while (length > 0) {
@@ -112,16 +102,10 @@ bool ReadFully(int fd, std::uint64_t offset, std::uint8_t* into, std::uint64_t l
 
 ThumbnailReadResult ReadDocumentThumbnail(const char* path)
 {
-    ThumbnailReadResult cannotOpen;
-    if (!path || !*path) return cannotOpen;
-    // Only regular files: asking first keeps a FIFO or device from being
-    // opened at all, and opening without blocking covers a swap in between.
-    struct stat info;
-    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return cannotOpen;
-    FileDescriptor file{::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return cannotOpen;
-    return Parse(std::uint64_t(info.st_size), [&](std::uint64_t offset, std::uint8_t* into, std::uint64_t length) {
-        return ReadFully(file.fd, offset, into, length);
+    const auto file = Kernel::OpenFileForReading(path);
+    if (!file) return ThumbnailReadResult{};
+    return Parse(file->size, [&](std::uint64_t offset, std::uint8_t* into, std::uint64_t length) {
+        return ReadFully(file->fd.Get(), offset, into, length);
     });
 }
 

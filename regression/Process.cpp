@@ -10,23 +10,13 @@
 #include <string>
 
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/ScopedFd.h"
 
 extern char** environ;
 
 namespace RegressionRunner {
 
 namespace {
-
-// Closes what it holds on every path out of Run.
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor() { Close(); }
-    void Close()
-    {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
-};
 
 struct SpawnActions {
     posix_spawn_file_actions_t actions;
@@ -52,23 +42,23 @@ bool Process::Run(std::vector<Kernel::String> arguments)
     // Both ends close on exec; the child's copy on its standard output does not.
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return false;
-    FileDescriptor readEnd{ends[0]}, writeEnd{ends[1]};
+    Kernel::ScopedFd readEnd(ends[0]), writeEnd(ends[1]);
 
     SpawnActions spawn;
     if (posix_spawn_file_actions_init(&spawn.actions) != 0) return false;
     spawn.ready = true;
-    if (posix_spawn_file_actions_adddup2(&spawn.actions, writeEnd.fd, STDOUT_FILENO) != 0) return false;
+    if (posix_spawn_file_actions_adddup2(&spawn.actions, writeEnd.Get(), STDOUT_FILENO) != 0) return false;
 
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &spawn.actions, nullptr, argv.data(), environ) != 0) return false;
-    writeEnd.Close();  // so that the read below ends when the child's output does
+    writeEnd.Reset();  // so that the read below ends when the child's output does
 
     // The child is always waited for, also when a line handler throws. The
     // read end goes first, so that a child still writing is never left blocked
     // on a full pipe while it is waited for.
     struct Reaper {
         pid_t pid;
-        FileDescriptor& output;
+        Kernel::ScopedFd& output;
         int status = 0;
         bool done = false;
         bool reaped = false;
@@ -76,7 +66,7 @@ bool Process::Run(std::vector<Kernel::String> arguments)
         {
             if (done) return;
             done = true;
-            output.Close();
+            output.Reset();
             pid_t waited;
             while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
             reaped = waited == pid;
@@ -88,7 +78,7 @@ bool Process::Run(std::vector<Kernel::String> arguments)
     line.reserve(1024);
     for (;;) {
         char byte;
-        const ssize_t n = ::read(readEnd.fd, &byte, 1);
+        const ssize_t n = ::read(readEnd.Get(), &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         if (byte == '\n') {

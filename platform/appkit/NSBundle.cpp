@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "platform/appkit/NSArray.h"
@@ -13,6 +12,7 @@
 #include "platform/appkit/NibLoader.h"
 #include "platform/appkit/StringsFile.h"
 #include "platform/appkit/testing/AppKitTesting.h"
+#include "platform/kernel/FileReader.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Trace.h"
 
@@ -22,21 +22,15 @@ constexpr std::size_t kMaxResourceBytes = 16u << 20;
 
 Ref<NSBundle> g_override;
 
-// The whole file, or nothing when it is missing, unreadable or too large.
+// The whole file, or nothing when it is missing, not a regular file,
+// unreadable or too large.
 std::optional<std::string> ReadResource(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, std::size_t(in.gcount()));
-        if (text.size() > kMaxResourceBytes) {
-            Kernel::Trace(path + ": larger than " + std::to_string(kMaxResourceBytes) + " bytes; not read\n");
-            return std::nullopt;
-        }
-    }
-    return text;
+    const auto bytes = Kernel::ReadWholeFile(path.c_str(), kMaxResourceBytes);
+    if (bytes) return std::string(bytes->begin(), bytes->end());
+    if (bytes.Error().kind == Kernel::FileReadError::Kind::TooLarge)
+        Kernel::Trace(path + ": larger than " + std::to_string(kMaxResourceBytes) + " bytes; not read\n");
+    return std::nullopt;
 }
 
 }  // namespace

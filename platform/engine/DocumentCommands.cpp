@@ -38,15 +38,17 @@ LoadDocumentCommand::LoadDocumentCommand(Kernel::String path, bool asCopy, LoadD
 void LoadDocumentCommand::Execute(DocumentController*)
 {
     m_document.Reset();
-    std::vector<std::uint8_t> bytes;
     Engine::DocumentContent content;
     Kernel::String error;
-    bool loaded = Engine::ReadWholeFile(m_path, bytes, error);
-    if (loaded && Engine::IsNativeFile(bytes)) {
-        loaded = Engine::ReadNativeFile(bytes, content, error);
-    } else if (loaded) {
+    const auto bytes = Engine::ReadWholeFile(m_path);
+    bool loaded = bool(bytes);
+    if (!bytes) {
+        error = Kernel::String(bytes.Error());
+    } else if (Engine::IsNativeFile(*bytes)) {
+        loaded = Engine::ReadNativeFile(*bytes, content, error);
+    } else {
         loaded = Engine::ParseUnitDocument(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), content, error);
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), content, error);
     }
     if (!loaded) {
         TraceFailure("cannot load", Kernel::String("\"") + m_path.view() + "\": " + error.view());
@@ -71,7 +73,13 @@ void SaveDocumentAsCommand::Execute(DocumentController* document)
     if (!document) return TraceFailure("cannot save", "no document");
     Kernel::String error;
     const std::vector<std::uint8_t> bytes = Engine::WriteNativeFile(document->GetContent(), error);
-    if (bytes.empty() || !Engine::WriteFileAtomically(m_path, bytes, error))
+    bool saved = !bytes.empty();
+    if (saved) {
+        const Kernel::Result<void> written = Engine::WriteFileAtomically(m_path, bytes);
+        if (!written) error = Kernel::String(written.Error());
+        saved = bool(written);
+    }
+    if (!saved)
         return TraceFailure("cannot save", Kernel::String("\"") + m_path.view() + "\": " + error.view());
     m_succeeded = true;
     if (RegressionBaselineFileStoreItem::s_saveBaselines) {

@@ -13,9 +13,11 @@ bool RegressionBaselineFileStoreItem::s_saveBaselines = false;
 bool RegressionFileStoreItem::Load(const Kernel::String& path)
 {
     Clear();
-    std::vector<std::uint8_t> bytes;
     Kernel::String error;
-    if (Engine::ReadWholeFile(path, bytes, error) && Decode(bytes, error)) return true;
+    if (const auto bytes = Engine::ReadWholeFile(path); !bytes)
+        error = Kernel::String(bytes.Error());
+    else if (Decode(*bytes, error))
+        return true;
     Clear();
     Kernel::Trace(std::string("Document engine: cannot load ") + Kind() + " \"" + path.str() + "\": " + error.str() + "\n");
     return false;
@@ -25,7 +27,11 @@ bool RegressionFileStoreItem::Save(const Kernel::String& path)
 {
     std::vector<std::uint8_t> bytes;
     Kernel::String error;
-    if (Encode(bytes, error) && Engine::WriteFileAtomically(path, bytes, error)) return true;
+    if (Encode(bytes, error)) {
+        const Kernel::Result<void> written = Engine::WriteFileAtomically(path, bytes);
+        if (written) return true;
+        error = Kernel::String(written.Error());
+    }
     Kernel::Trace(std::string("Document engine: cannot save ") + Kind() + " \"" + path.str() + "\": " + error.str() + "\n");
     return false;
 }

@@ -2,11 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/kernel/Counted.h"
+#include "platform/kernel/FileReader.h"
 #include "platform/kernel/String.h"
 
 namespace Kernel {
@@ -34,16 +33,17 @@ private:
 
 class DataSourceFactory {
 public:
+    // As large as a document the engine reads.
+    static constexpr std::uint64_t kMaxFileBytes = std::uint64_t(1) << 32;
+
     // The given bytes when `data` is not empty, else the file's; empty when the
-    // file cannot be read.
+    // file is not a regular file, larger than the cap or cannot be read.
     static Counted<DataSource> CreateDataSourceFromPath(const StringT<TEncUtf8>& path, Counted<const RawData> data)
     {
         if (data) return MakeCounted<DataSource>(String(path), data->GetBytes());
-        std::ifstream in(path.c_str(), std::ios::binary);
-        if (path.IsEmpty() || !in) return nullptr;
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) return nullptr;
-        return MakeCounted<DataSource>(String(path), std::move(bytes));
+        auto bytes = ReadWholeFile(path.c_str(), kMaxFileBytes);
+        if (!bytes) return nullptr;
+        return MakeCounted<DataSource>(String(path), std::move(*bytes));
     }
 };
 

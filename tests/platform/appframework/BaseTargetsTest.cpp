@@ -1,4 +1,6 @@
 // Every generated target function journals its name and arguments and leaves counts as they were, also when it throws.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <functional>
 #include <set>
@@ -233,6 +235,12 @@ TEST_F(BaseTargets, CreateNodeForEmbedMakesANodeOnlyForReadableContent)
     EXPECT_EQ(node->GetDescription(false), "embedded.png");
 
     EXPECT_FALSE(Kernel::DataSourceFactory::CreateDataSourceFromPath(Kernel::String(path + ".missing"), nullptr));
+    // Neither blocks on a FIFO nor reads a folder or a device.
+    const std::string fifo = path + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& refused : {fifo, Kernel::FileSystem::GetTemporaryDirectory().str(), std::string("/dev/zero")})
+        EXPECT_FALSE(Kernel::DataSourceFactory::CreateDataSourceFromPath(Kernel::String(refused), nullptr)) << refused;
+    std::remove(fifo.c_str());
     EXPECT_FALSE(Tessaron::CommonBaseTarget::CreateNodeForEmbed(D(), nullptr));
     auto given = Kernel::DataSourceFactory::CreateDataSourceFromPath(Kernel::String("/nowhere/x"),
                                                                      Kernel::MakeCounted<Kernel::RawData>(std::vector<std::uint8_t>{}));

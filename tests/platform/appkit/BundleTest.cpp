@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/testing/TraceCapture.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -81,6 +85,30 @@ TEST(Bundle, KeepsATableOnceRead)
     EXPECT_EQ(bundle->localizedStringForKey("k", "", ""), NSString("first"));
     std::ofstream(file) << "\"k\" = \"second\";\n";
     EXPECT_EQ(bundle->localizedStringForKey("k", "", ""), NSString("first"));
+}
+
+// A resource is read only from a regular file within the cap: a FIFO never
+// holds the bundle, a folder is no Info, an oversized nib is named and refused.
+TEST(Bundle, ReadsResourcesOnlyFromRegularFilesWithinTheCap)
+{
+    ScopedEnv all("LC_ALL", "en_GB.UTF-8");
+    const TestSupport::TemporaryFolder folder("velmira-bundle");
+    const std::filesystem::path resources = folder.Path();
+    std::filesystem::create_directories(resources / "en.lproj");
+    std::filesystem::create_directories(resources / "nibs");
+    std::filesystem::create_directories(resources / "Info.json");
+    ASSERT_EQ(::mkfifo((resources / "en.lproj/Localizable.strings").c_str(), 0600), 0);
+    const std::filesystem::path nib = resources / "nibs/Big.json";
+    std::ofstream(nib) << "{}";
+    std::filesystem::resize_file(nib, (16u << 20) + 1);
+
+    Kernel::testing::TraceCapture trace;
+    Ref<NSBundle> bundle = NSBundle::bundleWithPath(NSString(resources.string()));
+    EXPECT_EQ(bundle->localizedStringForKey("Hello", "", ""), NSString("Hello"));
+    EXPECT_FALSE(bundle->infoString("CFBundleName"));
+    EXPECT_FALSE(bundle->loadNibNamed("Big", nullptr, nullptr));
+    EXPECT_EQ(trace.Text(), nib.string() + ": larger than 16777216 bytes; not read\n" +
+                                "nib \"Big\": " + nib.string() + " cannot be read\n");
 }
 
 }  // namespace
