@@ -43,10 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)registered;
     Ref<Owner> owner = New<Owner>();
     Ref<NSArray> top;
-    std::string error;
-    const bool loaded = appkit::LoadNib(std::string_view(reinterpret_cast<const char*>(data), size), owner.get(), &top, &error);
+    const auto loaded = appkit::LoadNib(std::string_view(reinterpret_cast<const char*>(data), size), owner.get(), &top);
     // All or nothing: a failed load connects nothing and hands nothing out.
-    if (!loaded && (owner->m_menu || owner->m_item || top || error.empty())) __builtin_trap();
+    if (!loaded && (owner->m_menu || owner->m_item || top || loaded.Error().empty())) __builtin_trap();
     if (loaded && !top) __builtin_trap();
     if (owner->m_menu) owner->m_menu->copy()->update();
     return 0;

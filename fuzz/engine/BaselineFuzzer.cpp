@@ -11,15 +11,14 @@ namespace {
 
 void Read(std::span<const std::uint8_t> bytes)
 {
-    Kernel::String error;
-    auto baseline = RegressionBaseline::Deserialise(bytes, error);
+    auto baseline = RegressionBaseline::Deserialise(bytes);
     if (!baseline) {
-        if (error.empty()) std::abort();
+        if (baseline.Error().empty()) std::abort();
         return;
     }
-    const auto saved = baseline->Serialise();
-    auto again = RegressionBaseline::Deserialise(saved, error);
-    if (!again || again->Serialise() != saved) std::abort();
+    const auto saved = (*baseline)->Serialise();
+    auto again = RegressionBaseline::Deserialise(saved);
+    if (!again || (*again)->Serialise() != saved) std::abort();
 }
 
 }  // namespace

@@ -7,15 +7,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Kernel::String error;
-    auto metadata = RegressionMetadata::Parse(std::span(data, size), error);
+    auto metadata = RegressionMetadata::Parse(std::span(data, size));
     if (!metadata) {
-        if (error.empty()) std::abort();
+        if (metadata.Error().empty()) std::abort();
         return 0;
     }
-    std::string text;
-    if (!metadata->Serialise(text, error)) std::abort();
-    auto again = RegressionMetadata::Parse(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
-    if (!again || again->GetAllMetadata() != metadata->GetAllMetadata()) std::abort();
+    const auto text = (*metadata)->Serialise();
+    if (!text) std::abort();
+    auto again = RegressionMetadata::Parse(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
+    if (!again || (*again)->GetAllMetadata() != (*metadata)->GetAllMetadata()) std::abort();
     return 0;
 }

@@ -11,9 +11,8 @@ namespace {
 
 void Read(std::span<const std::uint8_t> bytes)
 {
-    Engine::DocumentContent content;
-    Kernel::String error;
-    if (!Engine::ReadNativeFile(bytes, content, error) && error.empty()) std::abort();
+    const auto content = Engine::ReadNativeFile(bytes);
+    if (!content && content.Error().empty()) std::abort();
 }
 
 }  // namespace

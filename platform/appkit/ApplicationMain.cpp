@@ -75,12 +75,12 @@ void RunEvents(NSApplication& app, std::istream& in, std::ostream& err, Printer&
     std::size_t number = 0;
     while (app.isRunning() && std::getline(in, line)) {
         ++number;
-        std::optional<appkit::HeadlessEvent> event;
-        std::string error;
-        if (!appkit::ParseHeadlessEvent(line, event, error)) {
-            err << "event line " << number << ": " << error << ": " << line << '\n';
+        const auto parsed = appkit::ParseHeadlessEvent(line);
+        if (!parsed) {
+            err << "event line " << number << ": " << parsed.Error() << ": " << line << '\n';
             continue;
         }
+        const std::optional<appkit::HeadlessEvent>& event = *parsed;
         if (!event) continue;
         if (event->kind == appkit::HeadlessEvent::Kind::Quit) break;
         try {
@@ -94,10 +94,28 @@ void RunEvents(NSApplication& app, std::istream& in, std::ostream& err, Printer&
     app.setRunning(false);
 }
 
-int Fail(std::ostream& err, const std::string& message)
+// Makes the application of the bundle's principal class and launches it.
+Kernel::Result<Ref<NSApplication>> StartApplication(objc::ClassRegistry& registry, NSBundle& bundle)
 {
-    err << "Velmira: " << message << '\n';
-    return 1;
+    using Kernel::Failure;
+    const std::optional<NSString> principal = bundle.infoString("NSPrincipalClass");
+    if (!principal || principal->empty())
+        return Failure("the bundle's Info (" + bundle.resourcePath().str() + "/Info.json) names no NSPrincipalClass");
+    if (!registry.contains(principal->view())) return Failure("the principal class \"" + principal->str() + "\" is not registered");
+    try {
+        Ref<NSApplication> app = registry.create<NSApplication>(principal->view());
+        if (!app) {
+            if (registry.create(principal->view())) return Failure("the principal class \"" + principal->str() + "\" is not an application class");
+            return Failure("the principal class \"" + principal->str() + "\" did not initialise");
+        }
+        appkit::testing::SetSharedApplication(app.get());
+        app->finishLaunching();
+        Settle();
+        return app;
+    } catch (const std::exception& e) {
+        appkit::testing::SetSharedApplication(nullptr);
+        return Failure(std::string("start-up failed: ") + e.what());
+    }
 }
 
 }  // namespace
@@ -107,25 +125,12 @@ int appkit::testing::RunApplicationMain(int, const char**, std::istream& in, std
     Printer printer(out);
     objc::ClassRegistry& registry = objc::ClassRegistry::shared();
     RegisterApplicationClasses(registry);
-    NSBundle* bundle = NSBundle::mainBundle();
-    const std::optional<NSString> principal = bundle->infoString("NSPrincipalClass");
-    if (!principal || principal->empty())
-        return Fail(err, "the bundle's Info (" + bundle->resourcePath().str() + "/Info.json) names no NSPrincipalClass");
-    if (!registry.contains(principal->view())) return Fail(err, "the principal class \"" + principal->str() + "\" is not registered");
-    Ref<NSApplication> app;
-    try {
-        app = registry.create<NSApplication>(principal->view());
-        if (!app) {
-            if (registry.create(principal->view())) return Fail(err, "the principal class \"" + principal->str() + "\" is not an application class");
-            return Fail(err, "the principal class \"" + principal->str() + "\" did not initialise");
-        }
-        testing::SetSharedApplication(app.get());
-        app->finishLaunching();
-        Settle();
-    } catch (const std::exception& e) {
-        testing::SetSharedApplication(nullptr);
-        return Fail(err, std::string("start-up failed: ") + e.what());
+    Kernel::Result<Ref<NSApplication>> started = StartApplication(registry, *NSBundle::mainBundle());
+    if (!started) {
+        err << "Velmira: " << started.Error() << '\n';
+        return 1;
     }
+    Ref<NSApplication> app = *std::move(started);
     printer.Flush();
     RunEvents(*app, in, err, printer);
     try {

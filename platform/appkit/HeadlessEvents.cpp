@@ -93,64 +93,63 @@ bool KeyCharacters(std::string_view token, std::string& out)
 
 }  // namespace
 
-bool ParseHeadlessEvent(std::string_view line, std::optional<HeadlessEvent>& event, std::string& error)
+Kernel::Result<std::optional<HeadlessEvent>> ParseHeadlessEvent(std::string_view line)
 {
-    event.reset();
+    using Kernel::Failure;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::vector<std::string_view> t = Tokens(line);
-    if (t.empty() || t[0].front() == '#') return true;
+    if (t.empty() || t[0].front() == '#') return std::optional<HeadlessEvent>();
     HeadlessEvent e;
     const std::string_view word = t[0];
     if (word == "quit") {
-        if (t.size() != 1) return error = "quit takes nothing after it", false;
+        if (t.size() != 1) return Failure("quit takes nothing after it");
         e.kind = HeadlessEvent::Kind::Quit;
     } else if (word == "menu") {
-        if (t.size() != 2) return error = "menu takes one selector", false;
+        if (t.size() != 2) return Failure("menu takes one selector");
         e.kind = HeadlessEvent::Kind::Menu;
         e.text = std::string(t[1]);
     } else if (word == "key") {
-        if (t.size() < 2) return error = "key needs a key", false;
+        if (t.size() < 2) return Failure("key needs a key");
         e.kind = HeadlessEvent::Kind::Key;
-        if (!KeyCharacters(t[1], e.text)) return error = "unknown key \"" + std::string(t[1]) + "\"", false;
+        if (!KeyCharacters(t[1], e.text)) return Failure("unknown key \"" + std::string(t[1]) + "\"");
         for (std::size_t i = 2; i < t.size(); ++i) {
             const NSUInteger m = Modifier(t[i]);
-            if (!m) return error = "unknown modifier \"" + std::string(t[i]) + "\"", false;
+            if (!m) return Failure("unknown modifier \"" + std::string(t[i]) + "\"");
             e.modifiers |= m;
         }
     } else if (word == "rightclick") {
         e.kind = HeadlessEvent::Kind::RightClick;
-        if (t.size() < 2 || !Integer(t[1], e.number)) return error = "rightclick needs a kind number", false;
+        if (t.size() < 2 || !Integer(t[1], e.number)) return Failure("rightclick needs a kind number");
         std::size_t i = 2;
         if (i < t.size() && Integer(t[i], e.index)) ++i;
         for (; i < t.size(); ++i) {
             if (t[i] == "at") {
                 if (i + 2 >= t.size() || !Number(t[i + 1], e.location.x) || !Number(t[i + 2], e.location.y))
-                    return error = "at needs two numbers", false;
+                    return Failure("at needs two numbers");
                 i += 2;
             } else if (t[i] == "choose") {
-                if (i + 1 >= t.size()) return error = "choose needs a selector", false;
+                if (i + 1 >= t.size()) return Failure("choose needs a selector");
                 e.choose = std::string(t[++i]);
             } else if (NSUInteger m = Modifier(t[i])) {
                 e.modifiers |= m;
             } else {
-                return error = "unexpected \"" + std::string(t[i]) + "\" in rightclick", false;
+                return Failure("unexpected \"" + std::string(t[i]) + "\" in rightclick");
             }
         }
     } else if (word == "open") {
         // The path is the rest of the line, blanks included.
         std::size_t start = line.find("open") + 4;
         while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-        if (start >= line.size()) return error = "open needs a path", false;
+        if (start >= line.size()) return Failure("open needs a path");
         e.kind = HeadlessEvent::Kind::Open;
         e.text = std::string(line.substr(start));
     } else if (word == "tool") {
-        if (t.size() != 2 || !Integer(t[1], e.number)) return error = "tool takes one tool number", false;
+        if (t.size() != 2 || !Integer(t[1], e.number)) return Failure("tool takes one tool number");
         e.kind = HeadlessEvent::Kind::Tool;
     } else {
-        return error = "unknown event \"" + std::string(word) + "\"", false;
+        return Failure("unknown event \"" + std::string(word) + "\"");
     }
-    event = std::move(e);
-    return true;
+    return std::optional<HeadlessEvent>(std::move(e));
 }
 
 Ref<NSEvent> MakeEvent(const HeadlessEvent& e)

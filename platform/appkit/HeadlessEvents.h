@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/appkit/Geometry.h"
+#include "platform/kernel/Result.h"
 #include "platform/objc/Object.h"
 
 class NSEvent;
@@ -23,9 +24,9 @@ struct HeadlessEvent {
     std::string choose;          // rightclick: the action of the item to choose
 };
 
-// Parses one line. Blank lines and lines starting with "#" give no event and
-// no error; a malformed line gives false and the reason in `error`.
-bool ParseHeadlessEvent(std::string_view line, std::optional<HeadlessEvent>& event, std::string& error);
+// Parses one line. Blank lines and lines starting with "#" give no event; a
+// malformed line gives the reason.
+Kernel::Result<std::optional<HeadlessEvent>> ParseHeadlessEvent(std::string_view line);
 
 // The platform event that carries a parsed event (null for quit).
 Ref<NSEvent> MakeEvent(const HeadlessEvent& event);

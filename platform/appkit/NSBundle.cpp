@@ -171,9 +171,8 @@ bool NSBundle::loadNibNamed(const NSString& name, NSObject* owner, Ref<NSArray>*
         Kernel::Trace("nib \"" + n + "\": " + path + " cannot be read\n");
         return false;
     }
-    std::string error;
-    if (!appkit::LoadNib(*text, owner, topLevelObjects, &error)) {
-        Kernel::Trace("nib \"" + n + "\": " + error + "; not loaded\n");
+    if (const Kernel::Result<void> loaded = appkit::LoadNib(*text, owner, topLevelObjects); !loaded) {
+        Kernel::Trace("nib \"" + n + "\": " + loaded.Error() + "; not loaded\n");
         return false;
     }
     return true;

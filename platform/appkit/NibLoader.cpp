@@ -24,7 +24,8 @@ NibExternalObjectProvider& Provider()
 
 using Json = nlohmann::json;
 
-struct Failure {
+// Thrown from deep inside the build; LoadNib turns it into its reason.
+struct Malformed {
     std::string message;
 };
 
@@ -34,13 +35,13 @@ public:
 
     void Build(const Json& root)
     {
-        if (!root.is_object()) throw Failure{"the nib is not a JSON object"};
+        if (!root.is_object()) throw Malformed{"the nib is not a JSON object"};
         if (const Json* objects = Member(root, "objects", "")) {
-            if (!objects->is_array()) throw Failure{"objects: not an array"};
+            if (!objects->is_array()) throw Malformed{"objects: not an array"};
             for (std::size_t i = 0; i < objects->size(); ++i) MakeObject((*objects)[i], "objects[" + std::to_string(i) + "]");
         }
         if (const Json* menus = Member(root, "menus", "")) {
-            if (!menus->is_array()) throw Failure{"menus: not an array"};
+            if (!menus->is_array()) throw Malformed{"menus: not an array"};
             for (std::size_t i = 0; i < menus->size(); ++i) {
                 const std::string where = "menus[" + std::to_string(i) + "]";
                 m_topLevel.push_back(MakeMenu((*menus)[i], where, 1));
@@ -48,7 +49,7 @@ public:
         }
         for (auto& [item, name, where] : m_targets) item->setTarget(Resolve(name, where));
         if (const Json* connections = Member(root, "connections", "")) {
-            if (!connections->is_array()) throw Failure{"connections: not an array"};
+            if (!connections->is_array()) throw Malformed{"connections: not an array"};
             for (std::size_t i = 0; i < connections->size(); ++i) CheckConnection((*connections)[i], "connections[" + std::to_string(i) + "]");
         }
     }
@@ -73,10 +74,10 @@ private:
     {
         const Json* value = Member(object, name, where);
         if (!value) {
-            if (required) throw Failure{where + "." + name + ": missing"};
+            if (required) throw Malformed{where + "." + name + ": missing"};
             return {};
         }
-        if (!value->is_string()) throw Failure{where + "." + name + ": not a text"};
+        if (!value->is_string()) throw Malformed{where + "." + name + ": not a text"};
         return value->get<std::string>();
     }
 
@@ -84,7 +85,7 @@ private:
     {
         const Json* value = Member(object, name, where);
         if (!value) return fallback;
-        if (!value->is_boolean()) throw Failure{where + "." + name + ": not true or false"};
+        if (!value->is_boolean()) throw Malformed{where + "." + name + ": not true or false"};
         return value->get<bool>();
     }
 
@@ -93,7 +94,7 @@ private:
         const Json* value = Member(object, name, where);
         if (!value) return fallback;
         if (!value->is_number_integer() || (value->is_number_unsigned() && value->get<std::uint64_t>() > std::uint64_t(INT64_MAX)))
-            throw Failure{where + "." + name + ": not an integer"};
+            throw Malformed{where + "." + name + ": not an integer"};
         return value->get<std::int64_t>();
     }
 
@@ -101,30 +102,30 @@ private:
     {
         if (id.empty()) return;
         if (id == "owner" || id == "firstResponder" || id == "application" || id == "nil")
-            throw Failure{where + ".id: \"" + id + "\" is a reserved name"};
-        if (!m_ids.emplace(id, std::move(object)).second) throw Failure{where + ".id: \"" + id + "\" is used twice"};
+            throw Malformed{where + ".id: \"" + id + "\" is a reserved name"};
+        if (!m_ids.emplace(id, std::move(object)).second) throw Malformed{where + ".id: \"" + id + "\" is used twice"};
     }
 
     void MakeObject(const Json& json, const std::string& where)
     {
-        if (!json.is_object()) throw Failure{where + ": not an object"};
+        if (!json.is_object()) throw Malformed{where + ": not an object"};
         const std::string id = Text(json, "id", where, true);
         const std::string cls = Text(json, "class", where, true);
         Ref<NSObject> object = objc::ClassRegistry::shared().create(cls);
-        if (!object) throw Failure{where + ": class \"" + cls + "\" is not registered or did not initialise"};
+        if (!object) throw Malformed{where + ": class \"" + cls + "\" is not registered or did not initialise"};
         Name(id, object, where);
         m_topLevel.push_back(object);
     }
 
     Ref<NSObject> MakeMenu(const Json& json, const std::string& where, int depth)
     {
-        if (!json.is_object()) throw Failure{where + ": not an object"};
-        if (depth > kMaxNibMenuDepth) throw Failure{where + ": menus nested deeper than " + std::to_string(kMaxNibMenuDepth)};
+        if (!json.is_object()) throw Malformed{where + ": not an object"};
+        if (depth > kMaxNibMenuDepth) throw Malformed{where + ": menus nested deeper than " + std::to_string(kMaxNibMenuDepth)};
         Ref<NSMenu> menu = New<NSMenu>(&NSMenu::initWithTitle, NSString(Text(json, "title", where, false)));
         menu->setAutoenablesItems(Flag(json, "autoenablesItems", where, true));
         Name(Text(json, "id", where, false), menu, where);
         if (const Json* items = Member(json, "items", where)) {
-            if (!items->is_array()) throw Failure{where + ".items: not an array"};
+            if (!items->is_array()) throw Malformed{where + ".items: not an array"};
             for (std::size_t i = 0; i < items->size(); ++i) menu->addItem(MakeItem((*items)[i], where + ".items[" + std::to_string(i) + "]", depth));
         }
         return menu;
@@ -132,22 +133,22 @@ private:
 
     Ref<NSMenuItem> MakeItem(const Json& json, const std::string& where, int depth)
     {
-        if (!json.is_object()) throw Failure{where + ": not an object"};
-        if (++m_itemCount > kMaxNibItems) throw Failure{"more than " + std::to_string(kMaxNibItems) + " items"};
+        if (!json.is_object()) throw Malformed{where + ": not an object"};
+        if (++m_itemCount > kMaxNibItems) throw Malformed{"more than " + std::to_string(kMaxNibItems) + " items"};
         Ref<NSMenuItem> item = Flag(json, "separator", where, false) ? NSMenuItem::separatorItem() : New<NSMenuItem>();
         if (!item->isSeparatorItem()) {
             item->setTitle(Text(json, "title", where, false));
             const std::string action = Text(json, "action", where, false);
-            if (action.find_first_of(" \t\r\n") != std::string::npos) throw Failure{where + ".action: not a selector"};
+            if (action.find_first_of(" \t\r\n") != std::string::npos) throw Malformed{where + ".action: not a selector"};
             item->setAction(sel(action));
             item->setKeyEquivalent(Text(json, "key", where, false));
             item->setKeyEquivalentModifierMask(Modifiers(json, where));
             const NSInteger state = Integer(json, "state", where, 0);
-            if (state < -1 || state > 1) throw Failure{where + ".state: not -1, 0 or 1"};
+            if (state < -1 || state > 1) throw Malformed{where + ".state: not -1, 0 or 1"};
             item->setState(state);
             item->setEnabled(Flag(json, "enabled", where, true));
             if (const Json* target = Member(json, "target", where)) {
-                if (!target->is_string()) throw Failure{where + ".target: not a text"};
+                if (!target->is_string()) throw Malformed{where + ".target: not a text"};
                 m_targets.push_back({item.get(), target->get<std::string>(), where + ".target"});
             }
             if (const Json* submenu = Member(json, "submenu", where))
@@ -163,7 +164,7 @@ private:
     {
         const Json* list = Member(json, "modifiers", where);
         if (!list) return NSEventModifierFlagCommand;
-        if (!list->is_array()) throw Failure{where + ".modifiers: not an array"};
+        if (!list->is_array()) throw Malformed{where + ".modifiers: not an array"};
         NSUInteger mask = 0;
         for (const Json& m : *list) {
             const std::string name = m.is_string() ? m.get<std::string>() : std::string();
@@ -171,7 +172,7 @@ private:
             else if (name == "option") mask |= NSEventModifierFlagOption;
             else if (name == "command") mask |= NSEventModifierFlagCommand;
             else if (name == "control") mask |= NSEventModifierFlagControl;
-            else throw Failure{where + ".modifiers: not shift, option, command or control"};
+            else throw Malformed{where + ".modifiers: not shift, option, command or control"};
         }
         return mask;
     }
@@ -182,31 +183,31 @@ private:
     {
         if (name == "firstResponder" || name == "nil") return nullptr;
         if (name == "owner") {
-            if (!m_owner) throw Failure{where + ": the nib has no owner"};
+            if (!m_owner) throw Malformed{where + ": the nib has no owner"};
             return m_owner;
         }
         if (name == "application") {
-            if (!NSApplication::sharedApplication()) throw Failure{where + ": there is no application"};
+            if (!NSApplication::sharedApplication()) throw Malformed{where + ": there is no application"};
             return NSApplication::sharedApplication();
         }
         auto it = m_ids.find(name);
         if (it != m_ids.end()) return it->second.get();
         if (Provider())
             if (NSObject* external = Provider()(name)) return external;
-        throw Failure{where + ": nothing is named \"" + name + "\""};
+        throw Malformed{where + ": nothing is named \"" + name + "\""};
     }
 
     void CheckConnection(const Json& json, const std::string& where)
     {
-        if (!json.is_object()) throw Failure{where + ": not an object"};
+        if (!json.is_object()) throw Malformed{where + ": not an object"};
         const std::string source = Text(json, "source", where, true);
         const std::string outlet = Text(json, "outlet", where, true);
         const std::string destination = Text(json, "destination", where, true);
         NSObject* from = Resolve(source, where + ".source");
-        if (!from) throw Failure{where + ".source: \"" + source + "\" cannot have outlets"};
+        if (!from) throw Malformed{where + ".source: \"" + source + "\" cannot have outlets"};
         NSObject* to = Resolve(destination, where + ".destination");
         if (!from->connectOutlet(outlet, to, objc::Connect::Check))
-            throw Failure{where + ": " + from->className() + " has no outlet \"" + outlet + "\" for " + (to ? to->className() : std::string("nil"))};
+            throw Malformed{where + ": " + from->className() + " has no outlet \"" + outlet + "\" for " + (to ? to->className() : std::string("nil"))};
         m_connections.push_back({from, outlet, to});
     }
 
@@ -236,24 +237,20 @@ void SetNibExternalObjectProvider(NibExternalObjectProvider provider)
     Provider() = std::move(provider);
 }
 
-bool LoadNib(std::string_view json, NSObject* owner, Ref<NSArray>* topLevelObjects, std::string* error)
+Kernel::Result<void> LoadNib(std::string_view json, NSObject* owner, Ref<NSArray>* topLevelObjects)
 {
-    auto fail = [&](std::string message) {
-        if (error) *error = std::move(message);
-        return false;
-    };
-    if (json.size() > kMaxNibBytes) return fail("larger than " + std::to_string(kMaxNibBytes) + " bytes");
+    if (json.size() > kMaxNibBytes) return Kernel::Failure("larger than " + std::to_string(kMaxNibBytes) + " bytes");
     Json root = Json::parse(json.begin(), json.end(), nullptr, false);
-    if (root.is_discarded()) return fail("not valid JSON");
+    if (root.is_discarded()) return Kernel::Failure("not valid JSON");
     Ref<NSObject> holdOwner(owner);
     Loader loader(owner);
     try {
         loader.Build(root);
-    } catch (const Failure& f) {
-        return fail(f.message);
+    } catch (const Malformed& m) {
+        return Kernel::Failure(m.message);
     }
     loader.Connect(topLevelObjects);
-    return true;
+    return {};
 }
 
 }  // namespace appkit

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kernel/Result.h"
 #include "platform/objc/Object.h"
 
 class NSArray;
@@ -23,7 +24,7 @@ constexpr std::size_t kMaxNibItems = 65536;
 
 // Loads a nib from its JSON text (the format is docs/nib-format.md). Either
 // everything is made and connected and the top-level objects handed out, or
-// nothing is connected, `owner` is untouched and `error` says why.
-bool LoadNib(std::string_view json, NSObject* owner, Ref<NSArray>* topLevelObjects, std::string* error);
+// nothing is connected, `owner` is untouched and the reason says why.
+Kernel::Result<void> LoadNib(std::string_view json, NSObject* owner, Ref<NSArray>* topLevelObjects);
 
 }  // namespace appkit

@@ -1,7 +1,10 @@
 // Parser of string tables.
 #include "platform/appkit/StringsFile.h"
 
-#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/kernel/Result.h"
 
 namespace appkit {
 
@@ -45,18 +48,15 @@ public:
     {
         StringsTable table;
         while (true) {
-            std::string error;
-            if (!SkipBlanks(error)) {
-                table.errors.push_back({m_line, error});
+            if (Step blanks = SkipBlanks(); !blanks) {
+                table.errors.push_back(blanks.Error());
                 break;  // an unterminated comment runs to the end
             }
             if (m_pos >= m_text.size()) break;
-            const std::size_t entryLine = m_line;
-            std::string key, value;
-            if (ParseEntry(key, value, error)) {
-                table.entries[std::move(key)] = std::move(value);
+            if (auto entry = ParseEntry()) {
+                table.entries[std::move(entry->first)] = std::move(entry->second);
             } else {
-                table.errors.push_back({m_errorLine ? m_errorLine : entryLine, error});
+                table.errors.push_back(entry.Error());
                 SkipLine();
             }
         }
@@ -64,6 +64,8 @@ public:
     }
 
 private:
+    using Step = Kernel::Result<void, StringsError>;
+
     bool AtEnd() const { return m_pos >= m_text.size(); }
     char Peek(std::size_t ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0'; }
     void Advance()
@@ -72,8 +74,11 @@ private:
         ++m_pos;
     }
 
-    // Blanks and comments; false for a comment that never ends.
-    bool SkipBlanks(std::string& error)
+    // The reason, on the line the parser stands on.
+    Kernel::Failure<StringsError> Error(const char* message) const { return Kernel::Failure(StringsError{m_line, message}); }
+
+    // Blanks and comments; refused for a comment that never ends, on its first line.
+    Step SkipBlanks()
     {
         while (!AtEnd()) {
             const char c = Peek();
@@ -87,33 +92,26 @@ private:
                 while (!AtEnd() && !(Peek() == '*' && Peek(1) == '/')) Advance();
                 if (AtEnd()) {
                     m_line = start;
-                    error = "comment never ends";
-                    return false;
+                    return Error("comment never ends");
                 }
                 m_pos += 2;
             } else {
                 break;
             }
         }
-        return true;
+        return {};
     }
 
-    bool Fail(std::string& error, const char* message)
+    Kernel::Result<std::string, StringsError> Quoted(const char* missing)
     {
-        error = message;
-        m_errorLine = m_line;
-        return false;
-    }
-
-    bool Quoted(std::string& out, std::string& error, const char* missing)
-    {
-        if (Peek() != '"') return Fail(error, missing);
+        if (Peek() != '"') return Error(missing);
         ++m_pos;
+        std::string out;
         while (true) {
-            if (AtEnd()) return Fail(error, "text never ends");
+            if (AtEnd()) return Error("text never ends");
             const char c = Peek();
             if (c == '"') { ++m_pos; break; }
-            if (c == '\n' || c == '\r') return Fail(error, "line break inside a text");
+            if (c == '\n' || c == '\r') return Error("line break inside a text");
             if (c == '\\') {
                 const char e = Peek(1);
                 switch (e) {
@@ -122,7 +120,7 @@ private:
                 case 'n': out.push_back('\n'); break;
                 case 't': out.push_back('\t'); break;
                 case 'r': out.push_back('\r'); break;
-                default: return Fail(error, "unknown escape");
+                default: return Error("unknown escape");
                 }
                 m_pos += 2;
                 continue;
@@ -130,33 +128,35 @@ private:
             out.push_back(c);
             ++m_pos;
         }
-        if (!IsValidUtf8(out)) return Fail(error, "text is not valid UTF-8");
-        return true;
+        if (!IsValidUtf8(out)) return Error("text is not valid UTF-8");
+        return out;
     }
 
     // Blanks, then `expected`; when it is missing the position goes back to
     // where the blanks began, so that recovery skips no further line.
-    bool Expect(char expected, std::string& error, const char* missing)
+    Step Expect(char expected, const char* missing)
     {
         const std::size_t pos = m_pos, line = m_line;
-        if (!SkipBlanks(error)) return Fail(error, "comment never ends");
+        if (Step blanks = SkipBlanks(); !blanks) return blanks;
         if (Peek() == expected) {
             ++m_pos;
-            return true;
+            return {};
         }
         m_pos = pos;
         m_line = line;
-        return Fail(error, missing);
+        return Error(missing);
     }
 
-    bool ParseEntry(std::string& key, std::string& value, std::string& error)
+    Kernel::Result<std::pair<std::string, std::string>, StringsError> ParseEntry()
     {
-        m_errorLine = 0;
-        if (!Quoted(key, error, "expected a quoted key")) return false;
-        if (!Expect('=', error, "expected '=' after the key")) return false;
-        if (!SkipBlanks(error)) return Fail(error, "comment never ends");
-        if (!Quoted(value, error, "expected a quoted value")) return false;
-        return Expect(';', error, "expected ';' after the value");
+        auto key = Quoted("expected a quoted key");
+        if (!key) return Kernel::Failure(key.Error());
+        if (Step equals = Expect('=', "expected '=' after the key"); !equals) return Kernel::Failure(equals.Error());
+        if (Step blanks = SkipBlanks(); !blanks) return Kernel::Failure(blanks.Error());
+        auto value = Quoted("expected a quoted value");
+        if (!value) return Kernel::Failure(value.Error());
+        if (Step end = Expect(';', "expected ';' after the value"); !end) return Kernel::Failure(end.Error());
+        return std::pair(std::move(*key), std::move(*value));
     }
 
     // Moves past the next line break (or to the end).
@@ -169,7 +169,6 @@ private:
     std::string_view m_text;
     std::size_t m_pos = 0;
     std::size_t m_line = 1;
-    std::size_t m_errorLine = 0;
 };
 
 }  // namespace

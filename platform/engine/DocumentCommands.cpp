@@ -45,7 +45,10 @@ void LoadDocumentCommand::Execute(DocumentController*)
     if (!bytes) {
         error = Kernel::String(bytes.Error());
     } else if (Engine::IsNativeFile(*bytes)) {
-        loaded = Engine::ReadNativeFile(*bytes, content, error);
+        auto native = Engine::ReadNativeFile(*bytes);
+        loaded = bool(native);
+        if (native) content = *std::move(native);
+        else error = Kernel::String(native.Error());
     } else {
         loaded = Engine::ParseUnitDocument(
             std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), content, error);
@@ -71,16 +74,10 @@ void SaveDocumentAsCommand::Execute(DocumentController* document)
 {
     m_succeeded = false;
     if (!document) return TraceFailure("cannot save", "no document");
-    Kernel::String error;
-    const std::vector<std::uint8_t> bytes = Engine::WriteNativeFile(document->GetContent(), error);
-    bool saved = !bytes.empty();
-    if (saved) {
-        const Kernel::Result<void> written = Engine::WriteFileAtomically(m_path, bytes);
-        if (!written) error = Kernel::String(written.Error());
-        saved = bool(written);
-    }
-    if (!saved)
-        return TraceFailure("cannot save", Kernel::String("\"") + m_path.view() + "\": " + error.view());
+    const Kernel::Result<std::vector<std::uint8_t>> bytes = Engine::WriteNativeFile(document->GetContent());
+    const Kernel::Result<void> written = bytes ? Engine::WriteFileAtomically(m_path, *bytes) : Kernel::Failure(bytes.Error());
+    if (!written)
+        return TraceFailure("cannot save", Kernel::String("\"") + m_path.view() + "\": " + written.Error());
     m_succeeded = true;
     if (RegressionBaselineFileStoreItem::s_saveBaselines) {
         Kernel::Counted<RegressionBaselineFileStoreItem> item(new RegressionBaselineFileStoreItem);

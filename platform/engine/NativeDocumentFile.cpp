@@ -16,12 +16,6 @@ namespace {
 constexpr std::size_t kInformationSize = 29;
 constexpr std::uint64_t kThumbnailOffset = 32;  // R: the information section padded to 32 bytes
 
-bool Fail(Kernel::String& error, const char* reason)
-{
-    error = reason;
-    return false;
-}
-
 // Whether [offset, offset + size) lies inside a file of `total` bytes.
 bool Inside(std::uint64_t offset, std::uint64_t size, std::uint64_t total)
 {
@@ -36,14 +30,11 @@ bool IsNativeFile(std::span<const std::uint8_t> bytes)
     return bytes.size() >= 4 && reader.Get<std::uint32_t>() == kNativeSignature;
 }
 
-std::vector<std::uint8_t> WriteNativeFile(const DocumentContent& content, Kernel::String& error)
+Kernel::Result<std::vector<std::uint8_t>> WriteNativeFile(const DocumentContent& content)
 {
     const Thumbnail thumbnail = RenderThumbnail(content);
     const std::vector<std::uint8_t> png = EncodeThumbnailPNG(thumbnail);
-    if (png.empty()) {
-        error = "the thumbnail could not be encoded";
-        return {};
-    }
+    if (png.empty()) return Kernel::Failure("the thumbnail could not be encoded");
     const std::string body = WriteUnitDocument(content);
     const auto bodyBytes = std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
     const std::uint64_t information = kNativeHeaderSize;
@@ -73,42 +64,41 @@ std::vector<std::uint8_t> WriteNativeFile(const DocumentContent& content, Kernel
     return std::move(out.bytes);
 }
 
-bool ReadNativeFile(std::span<const std::uint8_t> bytes, DocumentContent& content, Kernel::String& error)
+Kernel::Result<DocumentContent> ReadNativeFile(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < kNativeHeaderSize) return Fail(error, "native file shorter than its 64-byte header");
+    using Kernel::Failure;
+    if (bytes.size() < kNativeHeaderSize) return Failure("native file shorter than its 64-byte header");
     ByteReader header(bytes);
-    if (header.Get<std::uint32_t>() != kNativeSignature) return Fail(error, "native file signature does not match");
+    if (header.Get<std::uint32_t>() != kNativeSignature) return Failure("native file signature does not match");
     const auto version = header.Get<std::uint16_t>();
-    if (version < kNativeOldestVersion || version > kNativeVersion) return Fail(error, "unsupported native file version");
+    if (version < kNativeOldestVersion || version > kNativeVersion) return Failure("unsupported native file version");
     ByteReader tags(bytes, 12);
-    if (tags.Get<std::uint32_t>() != kInformationTag) return Fail(error, "native file has no information section tag");
+    if (tags.Get<std::uint32_t>() != kInformationTag) return Failure("native file has no information section tag");
     const auto bodyOffset = tags.Get<std::uint64_t>();
     const auto information = tags.Get<std::uint64_t>();
     const auto bodyLength = tags.Get<std::uint64_t>();
     const auto bodyCrc = tags.Get<std::uint32_t>();
 
     if (!Inside(information, kInformationSize, bytes.size()))
-        return Fail(error, "native file information section lies outside the file");
+        return Failure("native file information section lies outside the file");
     ByteReader info(bytes, std::size_t(information));
     if (info.Get<std::uint32_t>() != 0xFFFFFFFFu || info.Get<std::uint32_t>() != kThumbnailTag)
-        return Fail(error, "native file information section has no thumbnail");
+        return Failure("native file information section has no thumbnail");
     info.Get<std::uint64_t>();  // thumbnail width and height
     const auto thumbnailOffset = info.Get<std::uint64_t>();
     const auto thumbnailSize = info.Get<std::uint32_t>();
     if (thumbnailSize == 0 || thumbnailOffset > bytes.size() ||
         !Inside(information + thumbnailOffset, thumbnailSize, bytes.size()))
-        return Fail(error, "native file thumbnail lies outside the file");
+        return Failure("native file thumbnail lies outside the file");
 
-    if (!Inside(bodyOffset, bodyLength, bytes.size())) return Fail(error, "native file body lies outside the file");
+    if (!Inside(bodyOffset, bodyLength, bytes.size())) return Failure("native file body lies outside the file");
     const auto body = bytes.subspan(std::size_t(bodyOffset), std::size_t(bodyLength));
-    if (Crc32(body) != bodyCrc) return Fail(error, "native file body is corrupt (checksum)");
+    if (Crc32(body) != bodyCrc) return Failure("native file body is corrupt (checksum)");
     const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+    DocumentContent content;
     Kernel::String parseError;
-    if (!ParseUnitDocument(text, content, parseError)) {
-        error = Kernel::String("native file body: ") + parseError.view();
-        return false;
-    }
-    return true;
+    if (!ParseUnitDocument(text, content, parseError)) return Failure("native file body: " + parseError.str());
+    return content;
 }
 
 }  // namespace Engine

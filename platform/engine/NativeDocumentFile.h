@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/DocumentContent.h"
+#include "platform/kernel/Result.h"
 #include "platform/kernel/String.h"
 
 namespace Engine {
@@ -26,11 +27,10 @@ inline constexpr std::size_t kNativeHeaderSize = 64;
 // True when the bytes start with the native signature (the file is not a unit text).
 bool IsNativeFile(std::span<const std::uint8_t> bytes);
 
-// The whole file; empty with `error` set when the thumbnail cannot be encoded.
-std::vector<std::uint8_t> WriteNativeFile(const DocumentContent& content, Kernel::String& error);
+// The whole file, or the reason (the thumbnail cannot be encoded).
+Kernel::Result<std::vector<std::uint8_t>> WriteNativeFile(const DocumentContent& content);
 
-// Reads a whole file. On failure answers false with `error` set and leaves
-// `content` untouched.
-bool ReadNativeFile(std::span<const std::uint8_t> bytes, DocumentContent& content, Kernel::String& error);
+// The document a whole file holds, or the reason it holds none.
+Kernel::Result<DocumentContent> ReadNativeFile(std::span<const std::uint8_t> bytes);
 
 }  // namespace Engine

@@ -138,32 +138,28 @@ void PutRender(Engine::ByteWriter& out, const Kernel::Counted<RegressionRender>&
     for (const auto& spread : spreads) PutSpread(out, spread);
 }
 
-bool Fail(Kernel::String& error, const char* reason)
+// One spread, or null for a render's absent spread.
+Kernel::Result<Kernel::Counted<Raster::AnyBitmap>> GetSpread(Engine::ByteReader& in)
 {
-    error = reason;
-    return false;
-}
-
-bool GetSpread(Engine::ByteReader& in, Kernel::Counted<Raster::AnyBitmap>& spread, Kernel::String& error)
-{
+    using Kernel::Failure;
     const auto present = in.Get<std::uint8_t>();
-    if (in.Failed()) return Fail(error, "baseline is truncated");
-    if (present == 0) return true;
-    if (present != 1) return Fail(error, "baseline spread marker is corrupt");
+    if (in.Failed()) return Failure("baseline is truncated");
+    if (present == 0) return Kernel::Counted<Raster::AnyBitmap>();
+    if (present != 1) return Failure("baseline spread marker is corrupt");
     const auto format = in.Get<std::uint32_t>();
     const auto width = in.Get<std::int32_t>();
     const auto height = in.Get<std::int32_t>();
     const auto packedSize = in.Get<std::uint64_t>();
-    if (in.Failed()) return Fail(error, "baseline is truncated");
+    if (in.Failed()) return Failure("baseline is truncated");
     const std::uint64_t pixelBytes = PixelBytes(format);
-    if (pixelBytes == 0) return Fail(error, "baseline spread has an unknown pixel format");
-    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
-        return Fail(error, "baseline spread size is out of range");
+    if (pixelBytes == 0) return Failure("baseline spread has an unknown pixel format");
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) return Failure("baseline spread size is out of range");
     const std::uint64_t rawSize = std::uint64_t(width) * std::uint64_t(height) * pixelBytes;
-    if (rawSize > kMaxSampleBytes) return Fail(error, "baseline spread is too large");
-    if (packedSize > in.Remaining()) return Fail(error, "baseline is truncated");
-    if (rawSize > packedSize * kMaxInflation) return Fail(error, "baseline spread samples are corrupt");
+    if (rawSize > kMaxSampleBytes) return Failure("baseline spread is too large");
+    if (packedSize > in.Remaining()) return Failure("baseline is truncated");
+    if (rawSize > packedSize * kMaxInflation) return Failure("baseline spread samples are corrupt");
     const auto packed = in.Take(packedSize);
+    Kernel::Counted<Raster::AnyBitmap> spread;
     bool madeBitmap = false, intact = false;
     Raster::VisitFormat(format, [&]<class B>(std::type_identity<B>) {
         auto bitmap = B::Create(width, height);
@@ -172,18 +168,22 @@ bool GetSpread(Engine::ByteReader& in, Kernel::Counted<Raster::AnyBitmap>& sprea
         intact = InflateIntoBitmap<B>(packed, *bitmap);
         if (intact) spread = Raster::AnyBitmap::Create(Kernel::Counted<Raster::BitmapBase>(bitmap.Get()));
     });
-    if (madeBitmap && !intact) return Fail(error, "baseline spread samples are corrupt");
-    return bool(spread) || Fail(error, "no memory for a baseline spread");
+    if (madeBitmap && !intact) return Failure("baseline spread samples are corrupt");
+    if (!spread) return Failure("no memory for a baseline spread");
+    return spread;
 }
 
-Kernel::Counted<RegressionRender> ReadRender(Engine::ByteReader& in, Kernel::String& error)
+Kernel::Result<Kernel::Counted<RegressionRender>> ReadRender(Engine::ByteReader& in)
 {
     const auto count = in.Get<std::uint32_t>();
-    if (in.Failed()) return Fail(error, "baseline is truncated"), nullptr;
-    if (count > kMaxSpreads) return Fail(error, "baseline has too many spreads"), nullptr;
+    if (in.Failed()) return Kernel::Failure("baseline is truncated");
+    if (count > kMaxSpreads) return Kernel::Failure("baseline has too many spreads");
     RegressionRender::Spreads spreads(count);
-    for (auto& spread : spreads)
-        if (!GetSpread(in, spread, error)) return nullptr;
+    for (auto& spread : spreads) {
+        auto read = GetSpread(in);
+        if (!read) return Kernel::Failure(read.Error());
+        spread = *std::move(read);
+    }
     return Kernel::Counted<RegressionRender>(new RegressionRender(std::move(spreads)));
 }
 
@@ -246,33 +246,37 @@ std::vector<std::uint8_t> RegressionBaseline::Serialise() const
     return std::move(out.bytes);
 }
 
-Kernel::Counted<RegressionBaseline> RegressionBaseline::Deserialise(std::span<const std::uint8_t> bytes,
-                                                                    Kernel::String& error)
+Kernel::Result<Kernel::Counted<RegressionBaseline>> RegressionBaseline::Deserialise(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < 16) return Fail(error, "baseline is truncated"), nullptr;
+    using Kernel::Failure;
+    if (bytes.size() < 16) return Failure("baseline is truncated");
     const auto body = bytes.first(bytes.size() - 4);
     Engine::ByteReader trailer(bytes, bytes.size() - 4);
-    if (trailer.Get<std::uint32_t>() != Engine::Crc32(body)) return Fail(error, "baseline is corrupt (checksum)"), nullptr;
+    if (trailer.Get<std::uint32_t>() != Engine::Crc32(body)) return Failure("baseline is corrupt (checksum)");
 
     Engine::ByteReader in(body);
-    if (in.Get<std::uint32_t>() != kMagic) return Fail(error, "not a baseline file"), nullptr;
-    if (in.Get<std::uint16_t>() != kVersion) return Fail(error, "unsupported baseline version"), nullptr;
+    if (in.Get<std::uint32_t>() != kMagic) return Failure("not a baseline file");
+    if (in.Get<std::uint16_t>() != kVersion) return Failure("unsupported baseline version");
     const auto flags = in.Get<std::uint8_t>();
     in.Get<std::uint8_t>();
     const auto snapshotCount = in.Get<std::uint32_t>();
-    if ((flags & ~(kPerfectClipping | kHasPostRedo)) != 0) return Fail(error, "baseline flags are corrupt"), nullptr;
-    if (snapshotCount > kMaxRenders) return Fail(error, "baseline has too many snapshots"), nullptr;
-    auto render = ReadRender(in, error);
-    if (!render) return nullptr;
+    if ((flags & ~(kPerfectClipping | kHasPostRedo)) != 0) return Failure("baseline flags are corrupt");
+    if (snapshotCount > kMaxRenders) return Failure("baseline has too many snapshots");
+    auto render = ReadRender(in);
+    if (!render) return Failure(render.Error());
     Kernel::Counted<RegressionRender> postRedo;
-    if ((flags & kHasPostRedo) && !(postRedo = ReadRender(in, error))) return nullptr;
+    if (flags & kHasPostRedo) {
+        auto read = ReadRender(in);
+        if (!read) return Failure(read.Error());
+        postRedo = *std::move(read);
+    }
     Renders snapshots;
     for (std::uint32_t i = 0; i < snapshotCount; ++i) {
-        auto snapshot = ReadRender(in, error);
-        if (!snapshot) return nullptr;
-        snapshots.push_back(std::move(snapshot));
+        auto snapshot = ReadRender(in);
+        if (!snapshot) return Failure(snapshot.Error());
+        snapshots.push_back(*std::move(snapshot));
     }
-    if (in.Remaining() != 0) return Fail(error, "baseline has trailing bytes"), nullptr;
+    if (in.Remaining() != 0) return Failure("baseline has trailing bytes");
     return Kernel::Counted<RegressionBaseline>(
-        new RegressionBaseline((flags & kPerfectClipping) != 0, std::move(render), std::move(postRedo), std::move(snapshots)));
+        new RegressionBaseline((flags & kPerfectClipping) != 0, *std::move(render), std::move(postRedo), std::move(snapshots)));
 }

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Forward.h"
 #include "platform/kernel/Counted.h"
+#include "platform/kernel/Result.h"
 #include "platform/kernel/String.h"
 
 class RegressionBaseline : public virtual Kernel::Countable {
@@ -34,8 +35,8 @@ public:
 
     // The baseline file's bytes (docs/unit-documents.md, "Baseline files").
     std::vector<std::uint8_t> Serialise() const;
-    // Null with `error` set when the bytes are not a whole, intact baseline.
-    static Kernel::Counted<RegressionBaseline> Deserialise(std::span<const std::uint8_t> bytes, Kernel::String& error);
+    // The reason when the bytes are not a whole, intact baseline.
+    static Kernel::Result<Kernel::Counted<RegressionBaseline>> Deserialise(std::span<const std::uint8_t> bytes);
 
 private:
     bool m_perfectClipping;

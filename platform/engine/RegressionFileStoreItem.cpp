@@ -13,26 +13,20 @@ bool RegressionBaselineFileStoreItem::s_saveBaselines = false;
 bool RegressionFileStoreItem::Load(const Kernel::String& path)
 {
     Clear();
-    Kernel::String error;
-    if (const auto bytes = Engine::ReadWholeFile(path); !bytes)
-        error = Kernel::String(bytes.Error());
-    else if (Decode(*bytes, error))
-        return true;
+    const auto bytes = Engine::ReadWholeFile(path);
+    const Kernel::Result<void> decoded = bytes ? Decode(*bytes) : Kernel::Failure(bytes.Error());
+    if (decoded) return true;
     Clear();
-    Kernel::Trace(std::string("Document engine: cannot load ") + Kind() + " \"" + path.str() + "\": " + error.str() + "\n");
+    Kernel::Trace(std::string("Document engine: cannot load ") + Kind() + " \"" + path.str() + "\": " + decoded.Error() + "\n");
     return false;
 }
 
 bool RegressionFileStoreItem::Save(const Kernel::String& path)
 {
-    std::vector<std::uint8_t> bytes;
-    Kernel::String error;
-    if (Encode(bytes, error)) {
-        const Kernel::Result<void> written = Engine::WriteFileAtomically(path, bytes);
-        if (written) return true;
-        error = Kernel::String(written.Error());
-    }
-    Kernel::Trace(std::string("Document engine: cannot save ") + Kind() + " \"" + path.str() + "\": " + error.str() + "\n");
+    const auto bytes = Encode();
+    const Kernel::Result<void> written = bytes ? Engine::WriteFileAtomically(path, *bytes) : Kernel::Failure(bytes.Error());
+    if (written) return true;
+    Kernel::Trace(std::string("Document engine: cannot save ") + Kind() + " \"" + path.str() + "\": " + written.Error() + "\n");
     return false;
 }
 
@@ -41,10 +35,12 @@ void RegressionBaselineFileStoreItem::SetBaseline(Kernel::Counted<RegressionBase
     m_baseline = std::move(baseline);
 }
 
-bool RegressionBaselineFileStoreItem::Decode(std::span<const std::uint8_t> bytes, Kernel::String& error)
+Kernel::Result<void> RegressionBaselineFileStoreItem::Decode(std::span<const std::uint8_t> bytes)
 {
-    m_baseline = RegressionBaseline::Deserialise(bytes, error);
-    return bool(m_baseline);
+    auto baseline = RegressionBaseline::Deserialise(bytes);
+    if (!baseline) return Kernel::Failure(baseline.Error());
+    m_baseline = *std::move(baseline);
+    return {};
 }
 
 void RegressionBaselineFileStoreItem::Clear()
@@ -52,14 +48,10 @@ void RegressionBaselineFileStoreItem::Clear()
     m_baseline.Reset();
 }
 
-bool RegressionBaselineFileStoreItem::Encode(std::vector<std::uint8_t>& bytes, Kernel::String& error) const
+Kernel::Result<std::vector<std::uint8_t>> RegressionBaselineFileStoreItem::Encode() const
 {
-    if (!m_baseline) {
-        error = "no baseline to save";
-        return false;
-    }
-    bytes = m_baseline->Serialise();
-    return true;
+    if (!m_baseline) return Kernel::Failure("no baseline to save");
+    return m_baseline->Serialise();
 }
 
 void RegressionMetadataFileStoreItem::SetMetadata(Kernel::Counted<RegressionMetadata> metadata)
@@ -67,10 +59,12 @@ void RegressionMetadataFileStoreItem::SetMetadata(Kernel::Counted<RegressionMeta
     m_metadata = std::move(metadata);
 }
 
-bool RegressionMetadataFileStoreItem::Decode(std::span<const std::uint8_t> bytes, Kernel::String& error)
+Kernel::Result<void> RegressionMetadataFileStoreItem::Decode(std::span<const std::uint8_t> bytes)
 {
-    m_metadata = RegressionMetadata::Parse(bytes, error);
-    return bool(m_metadata);
+    auto metadata = RegressionMetadata::Parse(bytes);
+    if (!metadata) return Kernel::Failure(metadata.Error());
+    m_metadata = *std::move(metadata);
+    return {};
 }
 
 void RegressionMetadataFileStoreItem::Clear()
@@ -78,14 +72,10 @@ void RegressionMetadataFileStoreItem::Clear()
     m_metadata.Reset();
 }
 
-bool RegressionMetadataFileStoreItem::Encode(std::vector<std::uint8_t>& bytes, Kernel::String& error) const
+Kernel::Result<std::vector<std::uint8_t>> RegressionMetadataFileStoreItem::Encode() const
 {
-    if (!m_metadata) {
-        error = "no metadata to save";
-        return false;
-    }
-    std::string text;
-    if (!m_metadata->Serialise(text, error)) return false;
-    bytes.assign(text.begin(), text.end());
-    return true;
+    if (!m_metadata) return Kernel::Failure("no metadata to save");
+    const Kernel::Result<std::string> text = m_metadata->Serialise();
+    if (!text) return Kernel::Failure(text.Error());
+    return std::vector<std::uint8_t>(text->begin(), text->end());
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/Forward.h"
 #include "platform/kernel/Counted.h"
 #include "platform/kernel/FileStoreItem.h"
+#include "platform/kernel/Result.h"
 #include "platform/kernel/String.h"
 
 // Load reads the whole file and answers whether it held an intact object; a
@@ -20,9 +21,9 @@ public:
 
 protected:
     virtual const char* Kind() const = 0;
-    virtual bool Decode(std::span<const std::uint8_t> bytes, Kernel::String& error) = 0;
+    virtual Kernel::Result<void> Decode(std::span<const std::uint8_t> bytes) = 0;
     virtual void Clear() = 0;
-    virtual bool Encode(std::vector<std::uint8_t>& bytes, Kernel::String& error) const = 0;
+    virtual Kernel::Result<std::vector<std::uint8_t>> Encode() const = 0;
 };
 
 class RegressionBaselineFileStoreItem : public RegressionFileStoreItem {
@@ -36,9 +37,9 @@ public:
 
 protected:
     const char* Kind() const override { return "baseline"; }
-    bool Decode(std::span<const std::uint8_t> bytes, Kernel::String& error) override;
+    Kernel::Result<void> Decode(std::span<const std::uint8_t> bytes) override;
     void Clear() override;
-    bool Encode(std::vector<std::uint8_t>& bytes, Kernel::String& error) const override;
+    Kernel::Result<std::vector<std::uint8_t>> Encode() const override;
 
 private:
     Kernel::Counted<RegressionBaseline> m_baseline;
@@ -51,9 +52,9 @@ public:
 
 protected:
     const char* Kind() const override { return "metadata"; }
-    bool Decode(std::span<const std::uint8_t> bytes, Kernel::String& error) override;
+    Kernel::Result<void> Decode(std::span<const std::uint8_t> bytes) override;
     void Clear() override;
-    bool Encode(std::vector<std::uint8_t>& bytes, Kernel::String& error) const override;
+    Kernel::Result<std::vector<std::uint8_t>> Encode() const override;
 
 private:
     Kernel::Counted<RegressionMetadata> m_metadata;

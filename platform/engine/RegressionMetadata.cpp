@@ -1,6 +1,7 @@
 // The metadata file: one "key<TAB>value" line per value.
 #include "platform/engine/RegressionMetadata.h"
 
+#include <string>
 #include <string_view>
 
 namespace {
@@ -12,31 +13,27 @@ bool HasLineBreakOrNul(std::string_view text)
 
 }  // namespace
 
-bool RegressionMetadata::Serialise(std::string& text, Kernel::String& error) const
+Kernel::Result<std::string> RegressionMetadata::Serialise() const
 {
     std::string out;
     for (const auto& [key, value] : GetAllMetadata()) {
         if (key.empty() || key.view().find('\t') != std::string_view::npos || HasLineBreakOrNul(key.view()) ||
             HasLineBreakOrNul(value.view())) {
-            error = Kernel::String("metadata key or value cannot be stored: \"") + key.view() + "\"";
-            return false;
+            return Kernel::Failure("metadata key or value cannot be stored: \"" + std::string(key.view()) + "\"");
         }
         out.append(key.view()).append(1, '\t').append(value.view()).append(1, '\n');
     }
-    text = std::move(out);
-    return true;
+    return out;
 }
 
-Kernel::Counted<RegressionMetadata> RegressionMetadata::Parse(std::span<const std::uint8_t> bytes, Kernel::String& error)
+Kernel::Result<Kernel::Counted<RegressionMetadata>> RegressionMetadata::Parse(std::span<const std::uint8_t> bytes)
 {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.find('\0') != std::string_view::npos || text.find('\r') != std::string_view::npos) {
-        error = "metadata holds a NUL byte or carriage return";
-        return nullptr;
+        return Kernel::Failure("metadata holds a NUL byte or carriage return");
     }
     if (!text.empty() && text.back() != '\n') {
-        error = "metadata is truncated (last line has no line feed)";
-        return nullptr;
+        return Kernel::Failure("metadata is truncated (last line has no line feed)");
     }
     Kernel::Counted<RegressionMetadata> metadata(new RegressionMetadata);
     std::size_t lineNumber = 0;
@@ -47,9 +44,7 @@ Kernel::Counted<RegressionMetadata> RegressionMetadata::Parse(std::span<const st
         text = text.substr(end + 1);
         const std::size_t tab = line.find('\t');
         if (tab == std::string_view::npos || tab == 0) {
-            error = Kernel::String("metadata line ") + Kernel::ToString(std::uint64_t(lineNumber)).view() +
-                    ": expected key<TAB>value";
-            return nullptr;
+            return Kernel::Failure("metadata line " + std::to_string(lineNumber) + ": expected key<TAB>value");
         }
         metadata->AddMetadataValueForKey(Kernel::String(line.substr(0, tab)), Kernel::String(line.substr(tab + 1)));
     }

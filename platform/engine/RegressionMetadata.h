@@ -7,6 +7,7 @@
 
 #include "platform/kernel/Counted.h"
 #include "platform/kernel/MetadataInterface.h"
+#include "platform/kernel/Result.h"
 #include "platform/kernel/String.h"
 
 class RegressionMetadata : public Kernel::MetadataInterface, public virtual Kernel::Countable {
@@ -14,9 +15,9 @@ public:
     RegressionMetadata() = default;
     ~RegressionMetadata() override = default;
 
-    // One "key<TAB>value" line per value, in the order added. False when a key
-    // holds a tab, or a key or value holds a line break or NUL byte.
-    bool Serialise(std::string& text, Kernel::String& error) const;
-    // Null with `error` set for text that is not metadata.
-    static Kernel::Counted<RegressionMetadata> Parse(std::span<const std::uint8_t> bytes, Kernel::String& error);
+    // One "key<TAB>value" line per value, in the order added. Refused when a
+    // key holds a tab, or a key or value holds a line break or NUL byte.
+    Kernel::Result<std::string> Serialise() const;
+    // The reason for text that is not metadata.
+    static Kernel::Result<Kernel::Counted<RegressionMetadata>> Parse(std::span<const std::uint8_t> bytes);
 };

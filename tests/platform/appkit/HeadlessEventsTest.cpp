@@ -8,16 +8,22 @@ namespace {
 
 using appkit::HeadlessEvent;
 
+// The event of a line that must parse (nothing for a blank or comment line).
+std::optional<HeadlessEvent> Parse(std::string_view line)
+{
+    auto parsed = appkit::ParseHeadlessEvent(line);
+    EXPECT_TRUE(parsed) << line << ": " << (parsed ? "" : parsed.Error());
+    return parsed ? *std::move(parsed) : std::nullopt;
+}
+
 TEST(HeadlessEvents, ParsesEachKindOfEvent)
 {
-    std::optional<HeadlessEvent> e;
-    std::string error;
-    ASSERT_TRUE(appkit::ParseHeadlessEvent("menu addGaussianBlurFilterRasterLayer:", e, error));
+    std::optional<HeadlessEvent> e = Parse("menu addGaussianBlurFilterRasterLayer:");
     ASSERT_TRUE(e);
     EXPECT_EQ(e->kind, HeadlessEvent::Kind::Menu);
     EXPECT_EQ(e->text, "addGaussianBlurFilterRasterLayer:");
 
-    ASSERT_TRUE(appkit::ParseHeadlessEvent("  key t shift cmd\r", e, error));
+    ASSERT_TRUE(e = Parse("  key t shift cmd\r"));
     EXPECT_EQ(e->kind, HeadlessEvent::Kind::Key);
     EXPECT_EQ(e->text, "t");
     EXPECT_EQ(e->modifiers, NSUInteger(NSEventModifierFlagShift | NSEventModifierFlagCommand));
@@ -29,31 +35,32 @@ TEST(HeadlessEvents, ParsesEachKindOfEvent)
     const KeyCase keys[] = {{"key f15", "\xEF\x9C\x92"}, {"key F16", "\xEF\x9C\x93"}, {"key space", " "}, {"key U+00E9", "\xC3\xA9"},
                             {"key \xC3\xA9", "\xC3\xA9"}, {"key f", "f"}, {"key 1", "1"}, {"key #", "#"}};
     for (const KeyCase& k : keys) {
-        ASSERT_TRUE(appkit::ParseHeadlessEvent(k.line, e, error)) << k.line << ": " << error;
+        ASSERT_TRUE(e = Parse(k.line)) << k.line;
         EXPECT_EQ(e->text, k.characters) << k.line;
     }
 
-    ASSERT_TRUE(appkit::ParseHeadlessEvent("rightclick 2 3 at 10.5 -4 command choose insertRow:", e, error));
+    ASSERT_TRUE(e = Parse("rightclick 2 3 at 10.5 -4 command choose insertRow:"));
     EXPECT_EQ(e->kind, HeadlessEvent::Kind::RightClick);
     EXPECT_EQ(e->number, 2);
     EXPECT_EQ(e->index, 3);
     EXPECT_EQ(e->location, NSMakePoint(10.5, -4));
     EXPECT_EQ(e->modifiers, NSUInteger(NSEventModifierFlagCommand));
     EXPECT_EQ(e->choose, "insertRow:");
-    ASSERT_TRUE(appkit::ParseHeadlessEvent("rightclick 0", e, error));
+    ASSERT_TRUE(e = Parse("rightclick 0"));
     EXPECT_EQ(e->index, -1);
 
-    ASSERT_TRUE(appkit::ParseHeadlessEvent("open  /tmp/a file.tsvelm", e, error));
+    ASSERT_TRUE(e = Parse("open  /tmp/a file.tsvelm"));
     EXPECT_EQ(e->kind, HeadlessEvent::Kind::Open);
     EXPECT_EQ(e->text, "/tmp/a file.tsvelm");
-    ASSERT_TRUE(appkit::ParseHeadlessEvent("tool 126", e, error));
+    ASSERT_TRUE(e = Parse("tool 126"));
     EXPECT_EQ(e->number, 126);
-    ASSERT_TRUE(appkit::ParseHeadlessEvent("quit", e, error));
+    ASSERT_TRUE(e = Parse("quit"));
     EXPECT_EQ(e->kind, HeadlessEvent::Kind::Quit);
 
     for (const char* nothing : {"", "   ", "# a comment", "\t# indented comment"}) {
-        ASSERT_TRUE(appkit::ParseHeadlessEvent(nothing, e, error)) << nothing;
-        EXPECT_FALSE(e) << nothing;
+        const auto parsed = appkit::ParseHeadlessEvent(nothing);
+        ASSERT_TRUE(parsed) << nothing;
+        EXPECT_FALSE(*parsed) << nothing;
     }
 }
 
@@ -83,11 +90,9 @@ TEST(HeadlessEvents, RefusesMalformedLines)
         {"jump 3", "unknown event \"jump\""},
     };
     for (const Case& c : cases) {
-        std::optional<HeadlessEvent> e;
-        std::string error;
-        EXPECT_FALSE(appkit::ParseHeadlessEvent(c.line, e, error)) << c.line;
-        EXPECT_EQ(error, c.error) << c.line;
-        EXPECT_FALSE(e) << c.line;
+        const auto parsed = appkit::ParseHeadlessEvent(c.line);
+        ASSERT_FALSE(parsed) << c.line;
+        EXPECT_EQ(parsed.Error(), c.error) << c.line;
     }
 }
 

@@ -66,8 +66,8 @@ TEST_F(Nibs, LoadingConnectsOutletsAndTargets)
 {
     Ref<Owner> owner = New<Owner>();
     Ref<NSArray> top;
-    std::string error;
-    ASSERT_TRUE(appkit::LoadNib(kNib, owner.get(), &top, &error)) << error;
+    const auto loaded = appkit::LoadNib(kNib, owner.get(), &top);
+    ASSERT_TRUE(loaded) << loaded.Error();
     ASSERT_EQ(top->count(), 3u);  // the object, then the menus
     auto* commands = top->objectAtIndex<Commands>(0);
     ASSERT_NE(commands, nullptr);
@@ -127,9 +127,9 @@ TEST_F(Nibs, ABadNibConnectsNothing)
     for (const Case& c : cases) {
         Ref<Owner> owner = New<Owner>();
         Ref<NSArray> top;
-        std::string error;
-        EXPECT_FALSE(appkit::LoadNib(c.json, owner.get(), &top, &error)) << c.error;
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        const auto loaded = appkit::LoadNib(c.json, owner.get(), &top);
+        ASSERT_FALSE(loaded) << c.error;
+        EXPECT_NE(loaded.Error().find(c.error), std::string::npos) << loaded.Error();
         EXPECT_EQ(owner->m_selectMenu, nullptr) << c.error;
         EXPECT_EQ(owner->m_separator, nullptr) << c.error;
         EXPECT_FALSE(top) << c.error;
@@ -143,9 +143,9 @@ TEST_F(Nibs, MenusNestedTooDeeplyAreRefused)
     json += "{}";
     for (int i = 0; i < appkit::kMaxNibMenuDepth + 1; ++i) json += "}]}";
     json += "]}";
-    std::string error;
-    EXPECT_FALSE(appkit::LoadNib(json, nullptr, nullptr, &error));
-    EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+    const auto loaded = appkit::LoadNib(json, nullptr, nullptr);
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.Error().find("nested deeper"), std::string::npos) << loaded.Error();
 }
 
 TEST_F(Nibs, AMissingNibAnswersNoAndConnectsNothing)

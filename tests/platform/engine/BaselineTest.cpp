@@ -133,10 +133,10 @@ TEST_P(BaselineDamageTest, GivesAnErrorAndNoBaseline)
     Kernel::Counted<RegressionBaseline> baseline(new RegressionBaseline(false, NoisyRender(0, 20, 10), nullptr, {}));
     auto bytes = baseline->Serialise();
     GetParam().apply(bytes);
-    Kernel::String error;
     const std::uint64_t planar = Raster::MemoryManager::Instance()->GetPlanarUsage();
-    EXPECT_FALSE(RegressionBaseline::Deserialise(bytes, error));
-    EXPECT_EQ(error, GetParam().error);
+    const auto damaged = RegressionBaseline::Deserialise(bytes);
+    ASSERT_FALSE(damaged);
+    EXPECT_EQ(damaged.Error(), GetParam().error);
     EXPECT_EQ(Raster::MemoryManager::Instance()->GetPlanarUsage(), planar);  // nothing partly loaded is kept
 
     const std::string path = TempPath(std::string("damaged_") + GetParam().name + "_baseline");
@@ -309,14 +309,13 @@ TEST(Metadata, MalformedTextGivesAnErrorAndNoMetadata)
         {std::string("a\t\0\n", 4), "metadata holds a NUL byte or carriage return"},
     };
     for (const auto& [text, message] : cases) {
-        Kernel::String error;
-        EXPECT_FALSE(RegressionMetadata::Parse(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error));
-        EXPECT_EQ(error, message) << text;
+        const auto parsed = RegressionMetadata::Parse(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        ASSERT_FALSE(parsed) << text;
+        EXPECT_EQ(parsed.Error(), message) << text;
     }
-    Kernel::String error;
-    auto empty = RegressionMetadata::Parse({}, error);
+    auto empty = RegressionMetadata::Parse({});
     ASSERT_TRUE(empty);
-    EXPECT_TRUE(empty->GetAllMetadata().empty());
+    EXPECT_TRUE((*empty)->GetAllMetadata().empty());
 
     // What the format cannot hold is refused at save time, leaving no file.
     Kernel::Counted<RegressionMetadataFileStoreItem> item(new RegressionMetadataFileStoreItem);

@@ -71,8 +71,9 @@ TEST(NativeFile, LargeSpreadsGetAThumbnailThatFits)
     ASSERT_TRUE(Engine::ParseUnitDocument("velmira-unit 1\nformat 0\nspread 3000 1000 #ff0000ff\n"
                                           "rect 0 1500 0 1500 1000 #00ff00ff\n",
                                           content, error));
-    const auto file = Engine::WriteNativeFile(content, error);
-    const DecodedPNG image = TestPng::DecodePNGToRGBA(ReadThumbnailAsTheViewDoes(file));
+    const auto file = Engine::WriteNativeFile(content);
+    ASSERT_TRUE(file) << file.Error();
+    const DecodedPNG image = TestPng::DecodePNGToRGBA(ReadThumbnailAsTheViewDoes(*file));
     ASSERT_TRUE(image.ok);
     EXPECT_EQ(image.width, 256);
     EXPECT_EQ(image.height, 85);
@@ -96,15 +97,17 @@ class NativeFileDamage : public EngineFixture, public ::testing::WithParamInterf
 
 TEST_P(NativeFileDamage, IsRefusedWithATracedReason)
 {
-    Engine::DocumentContent content, untouched;
+    Engine::DocumentContent content;
     Kernel::String error;
     ASSERT_TRUE(Engine::ParseUnitDocument(FixtureText(0), content, error));
-    auto bytes = Engine::WriteNativeFile(content, error);
+    auto written = Engine::WriteNativeFile(content);
+    ASSERT_TRUE(written) << written.Error();
+    std::vector<std::uint8_t> bytes = *std::move(written);
     GetParam().apply(bytes);
 
-    EXPECT_FALSE(Engine::ReadNativeFile(bytes, untouched, error));
-    EXPECT_EQ(error, GetParam().reason);
-    EXPECT_EQ(untouched, Engine::DocumentContent());
+    const auto read = Engine::ReadNativeFile(bytes);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.Error(), GetParam().reason);
 
     const std::string path = TempPath(std::string("damaged-") + GetParam().name + ".tsvelm");
     WriteBytes(path, bytes);
