@@ -4,15 +4,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "commands/ContextMenuLookups.h"
+#include "commands/CurrentDocumentLookups.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/UICommands.h"
 #include "platform/uiframework/Dialogs.h"
 #include "platform/uiframework/Managers.h"
-
-using namespace contextmenu;
 
 namespace {
 

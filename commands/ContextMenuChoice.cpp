@@ -2,7 +2,7 @@
 #include "commands/ContextMenuController.h"
 
 #include "appshell/Localisation.h"
-#include "commands/ContextMenuLookups.h"
+#include "commands/CurrentDocumentLookups.h"
 #include "commands/NodePicker.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appframework/Texts.h"
@@ -146,7 +146,7 @@ Ref<NSMenu> ContextMenuController::getContextMenuForSelectionInView(DocumentView
     if (!view) return nullptr;
 
     const Kernel::Counted<Tool> tool = view->currentTool();
-    const Kernel::Counted<DocumentController> document = contextmenu::SafeDocument(view.get());
+    const Kernel::Counted<DocumentController> document = SafeDocument(view.get());
     // A view always has a document; without one there is no selection to offer.
     const Kernel::Counted<Selection> selection = document ? document->GetUnrestrictedSelection() : nullptr;
 

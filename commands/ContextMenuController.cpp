@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "appshell/Localisation.h"
-#include "commands/ContextMenuLookups.h"
+#include "commands/CurrentDocumentLookups.h"
 #include "platform/appframework/Application.h"
 #include "platform/appframework/Texts.h"
 #include "platform/appkit/NSBundle.h"

@@ -4,15 +4,13 @@
 #include <unordered_map>
 #include <utility>
 
-#include "commands/ContextMenuLookups.h"
+#include "commands/CurrentDocumentLookups.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/UICommands.h"
 #include "platform/kernel/FastDynamicCast.h"
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Managers.h"
-
-using namespace contextmenu;
 
 namespace {
 

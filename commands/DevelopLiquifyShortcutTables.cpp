@@ -7,7 +7,7 @@
 
 #include "appshell/Localisation.h"
 #include "commands/DocumentTools.h"
-#include "commands/HostLookups.h"
+#include "commands/CurrentDocumentLookups.h"
 #include "commands/ShortcutTableRows.h"
 #include "platform/appkit/NSNotificationCenter.h"
 #include "platform/appkit/NSNumber.h"

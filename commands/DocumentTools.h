@@ -1,7 +1,7 @@
 // Finding one of a document's tools by its class, and making it the current view's tool.
 #pragma once
 
-#include "commands/HostLookups.h"
+#include "commands/CurrentDocumentLookups.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/Tools.h"
 #include "platform/kernel/Counted.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "commands/DocumentTools.h"
-#include "commands/HostLookups.h"
+#include "commands/CurrentDocumentLookups.h"
 #include "commands/KeyboardAcceleratorPopulator.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appframework/Texts.h"

@@ -1,9 +1,100 @@
-// The raster menu-bar target: its action families, its outlet and its registration.
+// The raster menu-bar target: its action table and the actions made from their rows in the action list, its
+// outlet and its families.
 #include "commands/MenuBarRasterController.h"
 
+#include <functional>
 #include <unordered_map>
 
-#include "commands/RasterMenuFamilies.h"
+#include "commands/CurrentDocumentLookups.h"
+#include "commands/DocumentTools.h"
+#include "commands/RasterAdjustmentDefaults.h"
+#include "platform/appframework/BaseTargets.h"
+#include "platform/engine/AffineTool.h"
+#include "platform/kernel/Dispatch.h"
+#include "platform/uiframework/Managers.h"
+
+namespace {
+
+namespace RasterTarget = Tessaron::RasterBaseTarget;
+
+// Runs on the main thread. The panel manager is asked for here, when the
+// panel is wanted, so a late completion finds none rather than a stale one.
+void ShowLiveMaskPanelNow()
+{
+    if (AppPanelManager* panels = AppPanelManager::standardPanelManager()) panels->showLiveMaskPanel();
+}
+
+// The range masks' completion: the framework may call it on any thread, so
+// it only queues the panel for the main thread.
+void QueueLiveMaskPanel() { Kernel::Dispatch::DispatchOnMainThread(&ShowLiveMaskPanelNow); }
+
+// The framework keeps a copy of the completion; ours goes first, then the tool, then the view.
+void CallWithViewToolAndCompletion(void (*call)(Kernel::Counted<Tool>, std::function<void()>))
+{
+    CallWithViewTool(
+        [call](Kernel::Counted<Tool> tool) {
+            const std::function<void()> completion(&QueueLiveMaskPanel);
+            call(tool, completion);
+        },
+        WithoutView::Skip);
+}
+
+void ShowAdjustmentsPanel()
+{
+    if (AppPanelManager* panels = AppPanelManager::standardPanelManager()) panels->showAdjustmentsPanel();
+}
+
+// Builds the record, hands it over by value with the fixed opacity and blend mode, destroys it right after the
+// call, releases the tool, then brings the Adjustments panel up before the view is released.
+template <class Record>
+void AddAdjustmentLayer(void (*enqueue)(Kernel::Counted<Tool>, Record, double, Renderer::FillBlendMode::BlendMode),
+                        Record (*defaults)())
+{
+    CallWithViewTool([&](Kernel::Counted<Tool> tool) { enqueue(tool, defaults(), kAdjustmentOpacity, kAdjustmentBlendMode); },
+                     WithoutView::EmptyTool, &ShowAdjustmentsPanel);
+}
+
+// The same for the records that also take a colour space.
+template <class Record>
+void AddAdjustmentLayer(void (*enqueue)(Kernel::Counted<Tool>, Record, Raster::ColourSpace, double, Renderer::FillBlendMode::BlendMode),
+                        Record (*defaults)())
+{
+    CallWithViewTool(
+        [&](Kernel::Counted<Tool> tool) { enqueue(tool, defaults(), kAdjustmentColourSpace, kAdjustmentOpacity, kAdjustmentBlendMode); },
+        WithoutView::EmptyTool, &ShowAdjustmentsPanel);
+}
+
+}  // namespace
+
+// One definition per row, by its Body; an Own action is defined in its family's file.
+#define VELMIRA_RASTER_ACTION_Own(member, call)
+#define VELMIRA_RASTER_ACTION_Tool(member, call) \
+    void MenuBarRasterController::member(NSObject*) { ActivateDocumentToolOfClass<call>(); }
+#define VELMIRA_RASTER_ACTION_ToolCall(member, call) \
+    void MenuBarRasterController::member(NSObject*) { CallWithViewTool(&RasterTarget::call, WithoutView::EmptyTool); }
+#define VELMIRA_RASTER_ACTION_ViewToolCall(member, call) \
+    void MenuBarRasterController::member(NSObject*) { CallWithViewTool(&RasterTarget::call, WithoutView::Skip); }
+#define VELMIRA_RASTER_ACTION_RangeMask(member, call) \
+    void MenuBarRasterController::member(NSObject*) { CallWithViewToolAndCompletion(&RasterTarget::call); }
+#define VELMIRA_RASTER_ADJUSTMENT_LAYER(target, defaults) AddAdjustmentLayer(&RasterTarget::target, &adjustmentdefaults::defaults)
+#define VELMIRA_RASTER_ACTION_Adjustment(member, call) \
+    void MenuBarRasterController::member(NSObject*) { VELMIRA_RASTER_ADJUSTMENT_LAYER call; }
+#define VELMIRA_DEFINE_RASTER_ACTION(member, family, body, call, rules) VELMIRA_RASTER_ACTION_##body(member, call)
+VELMIRA_RASTER_MENU_ACTIONS(VELMIRA_DEFINE_RASTER_ACTION)
+#undef VELMIRA_DEFINE_RASTER_ACTION
+#undef VELMIRA_RASTER_ACTION_Adjustment
+#undef VELMIRA_RASTER_ADJUSTMENT_LAYER
+#undef VELMIRA_RASTER_ACTION_RangeMask
+#undef VELMIRA_RASTER_ACTION_ViewToolCall
+#undef VELMIRA_RASTER_ACTION_ToolCall
+#undef VELMIRA_RASTER_ACTION_Tool
+#undef VELMIRA_RASTER_ACTION_Own
+
+const MenuBarRasterController::Actions MenuBarRasterController::kActions{
+#define VELMIRA_RASTER_ACTION_ENTRY(member, ...) {#member ":", &MenuBarRasterController::member},
+    VELMIRA_RASTER_MENU_ACTIONS(VELMIRA_RASTER_ACTION_ENTRY)
+#undef VELMIRA_RASTER_ACTION_ENTRY
+};
 
 const OutletTable<MenuBarRasterController> MenuBarRasterController::kOutlets{
     {"m_secretSeparator", &MenuBarRasterController::setSecretSeparator},
@@ -12,7 +103,7 @@ const OutletTable<MenuBarRasterController> MenuBarRasterController::kOutlets{
 std::optional<RasterMenuFamily> MenuBarRasterController::familyOf(SEL s)
 {
     static const std::unordered_map<SEL, RasterMenuFamily> families{
-#define VELMIRA_RASTER_ACTION_FAMILY(member, family) {sel(#member ":"), RasterMenuFamily::family},
+#define VELMIRA_RASTER_ACTION_FAMILY(member, family, ...) {sel(#member ":"), RasterMenuFamily::family},
         VELMIRA_RASTER_MENU_ACTIONS(VELMIRA_RASTER_ACTION_FAMILY)
 #undef VELMIRA_RASTER_ACTION_FAMILY
     };
@@ -21,38 +112,14 @@ std::optional<RasterMenuFamily> MenuBarRasterController::familyOf(SEL s)
     return found->second;
 }
 
-const MenuBarRasterController::Actions* MenuBarRasterController::familyActions(RasterMenuFamily family)
-{
-    // A family is built by defining its table (RasterMenuFamilies.h) and answering it here.
-    switch (family) {
-    case RasterMenuFamily::Layers: return &RasterLayerActions();
-    case RasterMenuFamily::Tools: return &RasterToolActions();
-    case RasterMenuFamily::Edits: return &RasterEditActions();
-    case RasterMenuFamily::Document: return &RasterDocumentActions();
-    }
-    return nullptr;
-}
-
-namespace {
-
-const MenuBarRasterController::Actions* TableFor(SEL s)
-{
-    const std::optional<RasterMenuFamily> family = MenuBarRasterController::familyOf(s);
-    return family ? MenuBarRasterController::familyActions(*family) : nullptr;
-}
-
-}  // namespace
-
 bool MenuBarRasterController::respondsToSelector(SEL s) const
 {
-    const Actions* actions = TableFor(s);
-    return (actions && actions->contains(s)) || MenuBarController::respondsToSelector(s);
+    return kActions.contains(s) || MenuBarController::respondsToSelector(s);
 }
 
 bool MenuBarRasterController::performSelector(SEL s, NSObject* sender)
 {
-    const Actions* actions = TableFor(s);
-    return (actions && actions->perform(*this, s, sender)) || MenuBarController::performSelector(s, sender);
+    return kActions.perform(*this, s, sender) || MenuBarController::performSelector(s, sender);
 }
 
 bool MenuBarRasterController::connectOutlet(std::string_view name, NSObject* value, objc::Connect mode)

@@ -10,7 +10,7 @@
 #include "platform/objc/ActionTable.h"
 #include "platform/uiframework/MenuBarController.h"
 
-// The families the actions are built in, each in a source file of its own.
+// The groups the actions belong to; a family's hand-written actions live in a source file of its own.
 enum class RasterMenuFamily { Layers, Tools, Edits, Document };
 
 // Made by the UI framework from its class name; the raster menu's items reach
@@ -22,7 +22,7 @@ public:
     bool init() { return MenuBarController::init(); }
 
     // The actions; each ignores its sender, the chosen item.
-#define VELMIRA_DECLARE_RASTER_ACTION(member, family) void member(NSObject* sender);
+#define VELMIRA_DECLARE_RASTER_ACTION(member, ...) void member(NSObject* sender);
     VELMIRA_RASTER_MENU_ACTIONS(VELMIRA_DECLARE_RASTER_ACTION)
 #undef VELMIRA_DECLARE_RASTER_ACTION
 
@@ -30,8 +30,6 @@ public:
     // separator and the Liquify item, and ticks save-with-history. Other items get the base's answer.
     bool validateMenuItem(NSMenuItem* item) override;
 
-    // Only the actions of the families that are built are answered, so that
-    // the item of an action not built yet finds no target.
     bool respondsToSelector(SEL s) const override;
     bool performSelector(SEL s, NSObject* sender) override;
     bool connectOutlet(std::string_view name, NSObject* value, objc::Connect mode) override;
@@ -42,14 +40,13 @@ public:
 
     // The family of one of the 181 actions; nothing for any other selector.
     static std::optional<RasterMenuFamily> familyOf(SEL s);
-    // A family's action table; null while the family is not built.
-    static const Actions* familyActions(RasterMenuFamily family);
 
 protected:
     friend struct objc::Alloc;
     MenuBarRasterController() = default;
 
 private:
+    static const Actions kActions;
     static const OutletTable<MenuBarRasterController> kOutlets;
 
     Ref<NSMenuItem> m_secretSeparator;

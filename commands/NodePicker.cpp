@@ -2,7 +2,7 @@
 #include "commands/NodePicker.h"
 
 #include "commands/ContextMenuController.h"
-#include "commands/ContextMenuLookups.h"
+#include "commands/CurrentDocumentLookups.h"
 #include "commands/NodeMenuItem.h"
 #include "platform/engine/DocumentCommand.h"
 #include "platform/engine/DocumentController.h"
@@ -112,5 +112,5 @@ void ContextMenuController::showNodesMenu(NSObject* sender)
     if (!node) return;
 
     Kernel::Counted<DocumentCommand> command(SelectNodeCommand(node));
-    PersonaController::GetInstance()->EnqueueCommand(command, contextmenu::ViewDocument(CurrentDocumentView()), false);
+    PersonaController::GetInstance()->EnqueueCommand(command, ViewDocument(CurrentDocumentView()), false);
 }

@@ -5,6 +5,12 @@
 
 #include "platform/engine/AdjustmentParams.h"
 
+// Every adjustment layer is added with this opacity and blend mode; Levels, Curves and ChannelMixer also take the
+// colour space.
+constexpr double kAdjustmentOpacity = -1.0;
+constexpr Renderer::FillBlendMode::BlendMode kAdjustmentBlendMode = Renderer::FillBlendMode::AdjustmentDefault;
+constexpr Raster::ColourSpace kAdjustmentColourSpace = 0;
+
 // Fill the header from the four values (its unset flag keeps the type's default), clear its other
 // fields and set both colour-space names to "role_scene_linear".
 void InitOCIOConvertParams(Raster::OCIOConvert::Params& params, std::int64_t left, std::int64_t top, std::int64_t right,

@@ -1,11 +1,11 @@
-// The raster menu's document commands: fills, flatten, text visibility, repeat, the focal-point tool, the export-cube
-// panel, the snapshot sheet, saving with history, selection files and the live projections.
-#include "commands/RasterMenuFamilies.h"
-
+// The raster menu's document commands written by hand: fills, flatten, text visibility, repeat, the focal-point tool,
+// the export-cube panel, the snapshot sheet, saving with history and selection files; the live projections are made
+// from their rows.
 #include <functional>
 
 #include "appshell/Localisation.h"
-#include "commands/HostLookups.h"
+#include "commands/CurrentDocumentLookups.h"
+#include "commands/MenuBarRasterController.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appkit/NSDate.h"
 #include "platform/appkit/NSDateFormatter.h"
@@ -84,30 +84,6 @@ NSString SnapshotSheetText(const char* key) { return LocalisedStringWithContext(
 NSString HistoryAlertText(const char* key) { return LocalisedStringWithContext(NSString(key), NSString(kHistoryContext)); }
 
 }  // namespace
-
-const MenuBarRasterController::Actions& RasterDocumentActions()
-{
-    using C = MenuBarRasterController;
-    static const C::Actions actions{
-        {"fillPrimary:", &C::fillPrimary},
-        {"fillSecondary:", &C::fillSecondary},
-        {"flatten:", &C::flatten},
-        {"showAllText:", &C::showAllText},
-        {"hideAllText:", &C::hideAllText},
-        {"repeat:", &C::repeat},
-        {"setTransformFocalPoint:", &C::setTransformFocalPoint},
-        {"exportCube:", &C::exportCube},
-        {"addDocumentSnapshot:", &C::addDocumentSnapshot},
-        {"saveWithHistory:", &C::saveWithHistory},
-        {"saveSelection:", &C::saveSelection},
-        {"loadSelection:", &C::loadSelection},
-        {"convertTo360:", &C::convertTo360},
-        {"convertToPerspective:", &C::convertToPerspective},
-        {"convertFrom360:", &C::convertFrom360},
-        {"editLiveProjection:", &C::editLiveProjection},
-    };
-    return actions;
-}
 
 void MenuBarRasterController::fillPrimary(NSObject*) { QueueRasterFill(FillCommandModePrimary); }
 void MenuBarRasterController::fillSecondary(NSObject*) { QueueRasterFill(FillCommandModeSecondary); }
@@ -199,24 +175,4 @@ void MenuBarRasterController::loadSelection(NSObject*)
     panel->setAllowsMultipleSelection(false);
     panel->setAllowedFileTypes({NSString(kSelectionFileType)});
     panel->beginSheetModalForWindow(view->window(), LoadSelectionPanelHandler(panel, view));
-}
-
-void MenuBarRasterController::convertTo360(NSObject*)
-{
-    CallWithViewTool(&Tessaron::RasterBaseTarget::EnqueueConvertToEquirectangularProjection, true);
-}
-
-void MenuBarRasterController::convertToPerspective(NSObject*)
-{
-    CallWithViewTool(&Tessaron::RasterBaseTarget::EnqueueConvertToPerspectiveProjection, true);
-}
-
-void MenuBarRasterController::convertFrom360(NSObject*)
-{
-    CallWithViewTool(&Tessaron::RasterBaseTarget::EnqueueRemoveProjection, true);
-}
-
-void MenuBarRasterController::editLiveProjection(NSObject*)
-{
-    CallWithViewTool(&Tessaron::RasterBaseTarget::EditLiveProjection, false);
 }

@@ -2,10 +2,11 @@
 // Liquify visibility and the save-with-history tick.
 #include "commands/MenuBarRasterController.h"
 
+#include <cstdint>
 #include <unordered_map>
 
 #include "appshell/Localisation.h"
-#include "commands/HostLookups.h"
+#include "commands/CurrentDocumentLookups.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/engine/DocumentCommand.h"
 #include "platform/engine/DocumentController.h"
@@ -46,68 +47,51 @@ Kernel::Counted<MutableRasterInterface> FirstMutableRasterInSelection(const Sele
     return Kernel::Counted<MutableRasterInterface>(FirstInSelection<MutableRasterInterface>(selection));
 }
 
-// The rules, in the order the chain asks them; a selector belongs to the first rule that names it.
-enum class Rule {
-    CanEnqueue, Refiner, EditLiveProjection, AddLiveProjection, RemoveLiveProjection, SampledColour, RefineMask,
-    MaskToBelow, Reselect, SaveWithHistory, FormatLayer, FftDenoise, Filter, Fade, Repeat, MergeDown, MergeSelected,
-    Flatten, Liquify,
-};
+// The rules, one bit each in the order the chain asks them; an action's row names those that apply to it.
+namespace rule {
 
-const std::unordered_map<SEL, Rule>& Rules()
+enum Rule : std::uint32_t {
+    Base = 0,  // none: the base class answers
+    CanEnqueue = 1u << 0,
+    Refiner = 1u << 1,
+    EditLiveProjection = 1u << 2,
+    AddLiveProjection = 1u << 3,
+    RemoveLiveProjection = 1u << 4,
+    SampledColour = 1u << 5,
+    RefineMask = 1u << 6,
+    MaskToBelow = 1u << 7,
+    Reselect = 1u << 8,
+    SaveWithHistory = 1u << 9,
+    FormatLayer = 1u << 10,
+    FftDenoise = 1u << 11,
+    Filter = 1u << 12,
+    Fade = 1u << 13,
+    Repeat = 1u << 14,
+    MergeDown = 1u << 15,
+    MergeSelected = 1u << 16,
+    Flatten = 1u << 17,
+    Liquify = 1u << 18,
+};
+using Rules = std::uint32_t;
+
+// The first rule of the chain among `rules`.
+Rule First(Rules rules) { return Rule(rules & (~rules + 1)); }
+
+// The rules of every action a rule names.
+const std::unordered_map<SEL, Rules>& OfActions()
 {
-    static const std::unordered_map<SEL, Rule> rules = [] {
-        struct Group {
-            Rule rule;
-            std::initializer_list<const char*> selectors;
-        };
-        const Group groups[] = {
-            {Rule::CanEnqueue, {"addRasterLayer:", "addGroupLayer:"}},
-            {Rule::Refiner, {"growShrinkSelection:", "outlineSelection:", "refineSelection:", "featherSelection:", "smoothSelection:"}},
-            {Rule::EditLiveProjection, {"editLiveProjection:"}},
-            {Rule::AddLiveProjection, {"convertTo360:", "convertToPerspective:"}},
-            {Rule::RemoveLiveProjection, {"convertFrom360:"}},
-            {Rule::SampledColour, {"selectSampledColour:"}},
-            {Rule::RefineMask, {"refineMask:"}},
-            {Rule::MaskToBelow, {"maskToBelow:"}},
-            {Rule::Reselect, {"reselect:"}},
-            {Rule::SaveWithHistory, {"saveWithHistory:"}},
-            {Rule::FormatLayer, {"addMedianBlurFilterRasterLayer:", "addBilateralBlurFilterRasterLayer:", "addDustAndScratchesFilterRasterLayer:"}},
-            {Rule::FftDenoise, {"fftDenoise:"}},
-            {Rule::Filter,
-             {"gaussianBlur:", "lensBlur:", "cameraShakeBlur:", "vignette:", "halftone:", "voronoi:", "removeVignette:", "diffuseGlow:",
-              "highPass:", "frequencySeparation:", "motionBlur:", "emboss:", "radialBlur:", "zoomBlur:", "medianBlur:", "dustAndScratch:",
-              "bilateralBlur:", "twirl:", "perlianNoise:", "perspective:", "deform:", "pinchPunch:", "sphere:", "ripple:",
-              "lensDistortion:", "lensCorrection:", "equations:", "proceduralTexture:", "box:", "maximum:", "minimum:", "edgeDetect:",
-              "deinterlaceEven:", "deinterlaceOdd:", "autoLevels:", "autoContrast:", "autoColours:", "autoWhiteBalance:", "shear:",
-              "paperErase:", "removeWhiteMatte:", "removeBlackMatte:", "horizontalEdgeDetect:", "verticalEdgeDetect:", "denoise:",
-              "fftDenoise:", "addNoise:", "diffuse:", "rectangularToPolar:", "polarToRectangular:", "pixelate:", "unsharpMask:",
-              "clarity:", "depthOfField:", "fieldBlur:", "zMapBlur:", "chromaticAberration:", "defringe:", "displacementMap:",
-              "average:", "matte:", "fill:", "fillPrimary:", "fillSecondary:", "monoDither:", "websafeDither:", "customBlur:",
-              "solarise:", "mirror:", "applyImage:", "lighting:", "affine:", "invert:", "shadowsHighlights:", "removeAstroBackground:",
-              "linearFit:", "meshWarp:", "hazeRemoval:"}},
-            {Rule::Fade, {"fade:"}},
-            {Rule::Repeat, {"repeat:"}},
-            {Rule::MergeDown, {"mergeDown:"}},
-            {Rule::MergeSelected, {"mergeSelected:"}},
-            {Rule::Flatten, {"flatten:"}},
-            {Rule::CanEnqueue,
-             {"addExposureAdjustmentRasterLayer:", "addInvertAdjustmentRasterLayer:", "addPosteriseAdjustmentRasterLayer:",
-              "addThresholdAdjustmentRasterLayer:", "addLevelsAdjustmentRasterLayer:", "addCurvesAdjustmentRasterLayer:",
-              "addBrightnessContrastAdjustmentRasterLayer:", "addHSLShiftAdjustmentRasterLayer:", "addRecolourAdjustmentRasterLayer:",
-              "addVibranceAdjustmentRasterLayer:", "addWhiteBalanceAdjustmentRasterLayer:", "addColourBalanceAdjustmentRasterLayer:",
-              "addChannelMixerAdjustmentRasterLayer:", "addBlackAndWhiteAdjustmentRasterLayer:", "addSoftProofAdjustmentRasterLayer:",
-              "addGradientMapAdjustmentRasterLayer:", "addSelectiveColourAdjustmentRasterLayer:",
-              "addShadowsHighlightsAdjustmentRasterLayer:", "addPhotoFilterAdjustmentRasterLayer:", "addLUT3DAdjustmentRasterLayer:",
-              "addOCIOAdjustmentRasterLayer:", "addSplitToningAdjustmentRasterLayer:"}},
-            {Rule::Liquify, {"addLiquifyFilterRasterLayer:"}},
-        };
-        std::unordered_map<SEL, Rule> map;
-        for (const Group& group : groups)
-            for (const char* selector : group.selectors) map.emplace(sel(selector), group.rule);  // the first rule keeps it
+    static const std::unordered_map<SEL, Rules> rules = [] {
+        std::unordered_map<SEL, Rules> map;
+#define VELMIRA_RASTER_ACTION_RULES(member, family, body, call, rules) \
+    if (Rules(rules) != Base) map.emplace(sel(#member ":"), Rules(rules));
+        VELMIRA_RASTER_MENU_ACTIONS(VELMIRA_RASTER_ACTION_RULES)
+#undef VELMIRA_RASTER_ACTION_RULES
         return map;
     }();
     return rules;
 }
+
+}  // namespace rule
 
 bool CanEnqueue(DocumentView* view) { return view && view->canEnqueueCommands(); }
 
@@ -196,53 +180,52 @@ bool MenuBarRasterController::validateMenuItem(NSMenuItem* item)
     if (!item) return false;
     const Ref<NSMenuItem> hold(item);
     const SEL action = item->action();
-    const auto found = Rules().find(action);
-    if (found == Rules().end()) return MenuBarController::validateMenuItem(item);
-    const Rule rule = found->second;
+    const auto found = rule::OfActions().find(action);
+    if (found == rule::OfActions().end()) return MenuBarController::validateMenuItem(item);
+    const rule::Rules rules = found->second;
 
     // Visibility first, with or without a view.
-    if (rule == Rule::Liquify) item->setHidden(!AllowAdvancedOstraneFeatures());
+    if (rules & rule::Liquify) item->setHidden(!AllowAdvancedOstraneFeatures());
 
     const Ref<DocumentView> view(CurrentDocumentView());
-    switch (rule) {
-    case Rule::CanEnqueue:
-    case Rule::Liquify: return CanEnqueue(view.get());
-    case Rule::EditLiveProjection: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanEditLiveProjection);
-    case Rule::AddLiveProjection: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanAddLiveProjection);
-    case Rule::RemoveLiveProjection: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanRemoveLiveProjection);
-    case Rule::RefineMask: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanRefineMask);
-    case Rule::Reselect: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanReselect);
-    case Rule::MergeDown: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanMergeDown);
-    case Rule::MergeSelected: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanMergeSelected);
+    switch (rule::First(rules)) {
+    case rule::CanEnqueue:
+    case rule::Liquify: return CanEnqueue(view.get());
+    case rule::EditLiveProjection: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanEditLiveProjection);
+    case rule::AddLiveProjection: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanAddLiveProjection);
+    case rule::RemoveLiveProjection: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanRemoveLiveProjection);
+    case rule::RefineMask: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanRefineMask);
+    case rule::Reselect: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanReselect);
+    case rule::MergeDown: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanMergeDown);
+    case rule::MergeSelected: return AskWithTool(view.get(), &Tessaron::RasterBaseTarget::CanMergeSelected);
     default: break;
     }
     if (!view) return false;
 
-    if (rule == Rule::Refiner && !view->canEnqueueCommands()) return false;
-    if (rule == Rule::FftDenoise && view->isRecordingMacro()) return false;
-    if (rule == Rule::MaskToBelow) {
-        const Kernel::Counted<const DocumentController> document(view->unsafeDocumentController());
+    if ((rules & rule::Refiner) && !view->canEnqueueCommands()) return false;
+    if ((rules & rule::FftDenoise) && view->isRecordingMacro()) return false;  // else on to the filter group
+    if (rules & rule::MaskToBelow) {
+        const Kernel::Counted<const DocumentController> document = ViewDocument(view.get());
         return document && Tessaron::CommonBaseTarget::CanMaskToBelow(document);
     }
 
     // Every other rule reads the document; a view without one changes nothing.
     const HeldDocument document(view.get());
     if (!document) return false;
-    switch (rule) {
-    case Rule::Refiner: {
+    if (rules & rule::Filter) return ValidateFilter(action, *view, document);
+    switch (rule::First(rules)) {
+    case rule::Refiner: {
         const Kernel::Counted<SelectionRasterNode> pixels = document->GetRasterSelection();
         return pixels && !pixels->IsSelectNone();
     }
-    case Rule::SampledColour: return SelectionContainsRasterNode(document.selection().Get());
-    case Rule::SaveWithHistory:
+    case rule::SampledColour: return SelectionContainsRasterNode(document.selection().Get());
+    case rule::SaveWithHistory:
         item->setState(document->GetSaveHistory() ? NSControlStateValueOn : NSControlStateValueOff);
         return true;
-    case Rule::FormatLayer: return document->GetFormat() != Raster::kFormatRGBAF && MenuBarController::validateMenuItem(item);
-    case Rule::FftDenoise:
-    case Rule::Filter: return ValidateFilter(action, *view, document);
-    case Rule::Fade: return ValidateFade(*item, document);
-    case Rule::Repeat: return ValidateRepeat(*item, m_secretSeparator.get(), document);
-    case Rule::Flatten: {
+    case rule::FormatLayer: return document->GetFormat() != Raster::kFormatRGBAF && MenuBarController::validateMenuItem(item);
+    case rule::Fade: return ValidateFade(*item, document);
+    case rule::Repeat: return ValidateRepeat(*item, m_secretSeparator.get(), document);
+    case rule::Flatten: {
         const Kernel::Counted<DocumentSpread> spread = document->GetCurrentSpread();
         return spread && spread->IsLayerListEmpty();
     }

@@ -3,7 +3,7 @@
 
 #include "appshell/Localisation.h"
 #include "appshell/StudioPages.h"
-#include "commands/HostLookups.h"
+#include "commands/CurrentDocumentLookups.h"
 #include "commands/ShortcutTableRows.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appkit/NSNumber.h"
@@ -94,8 +94,7 @@ void RasterToolsKeyboardAcceleratorPopulator::doEditSelectionAsLayer()
     Ref<DocumentView> view(CurrentDocumentView());
     if (!view) return;
     Kernel::Counted<DocumentCommand> command = Kernel::MakeCounted<ToggleEditSelectionAsLayerCommand>();
-    Kernel::Counted<const DocumentController> document(view->unsafeDocumentController());
-    PersonaController::GetInstance()->EnqueueCommand(std::move(command), std::move(document), false);
+    PersonaController::GetInstance()->EnqueueCommand(std::move(command), ViewDocument(view.get()), false);
 }
 
 void RasterToolsKeyboardAcceleratorPopulator::toggleFrequencySep()

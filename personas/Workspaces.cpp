@@ -2,12 +2,12 @@
 #include "personas/Workspaces.h"
 
 #include "appshell/Localisation.h"
+#include "commands/CurrentDocumentLookups.h"
 #include "platform/appframework/LibraryDefinitions.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/UICommands.h"
 #include "platform/kernel/FourCharacterCode.h"
-#include "platform/uiframework/AppController.h"
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
 
@@ -64,10 +64,9 @@ bool ExportWorkspace::init()
 void ExportWorkspace::startup()
 {
     PersonaWorkspace::startup();
-    AppController* controller = AppController::controller();
-    DocumentView* view = controller ? controller->getCurrentView() : nullptr;
+    DocumentView* view = CurrentDocumentView();
     if (!view) return;
-    Kernel::Counted<const DocumentController> document(view->unsafeDocumentController());
+    const Kernel::Counted<const DocumentController> document = ViewDocument(view);
     PersonaController::GetInstance()->EnqueueCommand(Kernel::MakeCounted<Commands::AssistantExportSetupCommand>(),
                                                      document, false);
 }

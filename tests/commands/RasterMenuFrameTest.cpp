@@ -1,12 +1,10 @@
 // The raster menu's frame: the action list and its families, the target made by name, its outlet, and the nib "MainMenuRaster".
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/kernel/Journal.h"
 #include "tests/commands/RasterMenuTranscription.h"
 #include "tests/commands/RasterMenuWorld.h"
 
@@ -17,7 +15,7 @@ using namespace rastermenu;
 const std::vector<std::pair<std::string, RasterMenuFamily>>& Listed()
 {
     static const std::vector<std::pair<std::string, RasterMenuFamily>> listed{
-#define LISTED(member, family) {#member ":", RasterMenuFamily::family},
+#define LISTED(member, family, ...) {#member ":", RasterMenuFamily::family},
         VELMIRA_RASTER_MENU_ACTIONS(LISTED)
 #undef LISTED
     };
@@ -30,9 +28,6 @@ std::set<std::string> Transcribed()
     for (const Row& row : kRows) selectors.insert(row.selector);
     return selectors;
 }
-
-constexpr RasterMenuFamily kFamilies[] = {RasterMenuFamily::Layers, RasterMenuFamily::Tools, RasterMenuFamily::Edits,
-                                          RasterMenuFamily::Document};
 
 TEST(RasterMenuActionList, HoldsTheTranscribedActionsOnceEachInFourFamilies)
 {
@@ -61,49 +56,19 @@ TEST(RasterMenuActionList, HoldsTheTranscribedActionsOnceEachInFourFamilies)
         EXPECT_EQ(MenuBarRasterController::familyOf(sel(other)), std::nullopt) << other;
 }
 
-TEST(RasterMenuTarget, IsMadeByNameAndAnswersTheActionsOfBuiltFamiliesOnly)
+TEST(RasterMenuTarget, IsMadeByNameAndAnswersEveryTranscribedActionAndNoOther)
 {
     objc::ClassRegistry registry;
     RegisterMenuBarControllers(registry);
     EXPECT_EQ(registry.names(), (std::vector<std::string>{"MenuBarExportController", "MenuBarRasterController"}));
     Ref<MenuBarRasterController> target = registry.create<MenuBarRasterController>("MenuBarRasterController");
     ASSERT_TRUE(target);
-
-    for (RasterMenuFamily family : kFamilies) {
-        std::vector<SEL> members;
-        for (const auto& [selector, of] : Listed())
-            if (of == family) members.push_back(sel(selector));
-        const MenuBarRasterController::Actions* actions = MenuBarRasterController::familyActions(family);
-        if (actions) {
-            // A built family answers exactly its own actions.
-            std::vector<SEL> tabled = actions->selectors();
-            std::sort(tabled.begin(), tabled.end());
-            std::sort(members.begin(), members.end());
-            EXPECT_EQ(tabled, members) << "family " << int(family);
-        }
-        for (SEL s : members) EXPECT_EQ(target->respondsToSelector(s), actions != nullptr) << s.name();
-        if (!actions) {
-            // An action not built is not sent, and nothing happens.
-            const std::size_t start = platform::Journal::Instance().Size();
-            for (SEL s : members) EXPECT_FALSE(target->performSelector(s, nullptr)) << s.name();
-            EXPECT_EQ(platform::Journal::Instance().LinesSince(start), std::vector<std::string>{});
-        }
-    }
+    ASSERT_EQ(Transcribed().size(), 181u);
+    for (const std::string& selector : Transcribed()) EXPECT_TRUE(target->respondsToSelector(sel(selector))) << selector;
     for (const char* other : {"terminate:", "ostranePersona:", "exportSlices:", ""}) {
         EXPECT_FALSE(target->respondsToSelector(sel(other))) << other;
         EXPECT_FALSE(target->performSelector(sel(other), nullptr)) << other;
     }
-}
-
-TEST(RasterMenuTarget, AnswersEveryTranscribedActionOnceEveryFamilyIsBuilt)
-{
-    for (RasterMenuFamily family : kFamilies) EXPECT_NE(MenuBarRasterController::familyActions(family), nullptr) << int(family);
-    objc::ClassRegistry registry;
-    RegisterMenuBarControllers(registry);
-    Ref<MenuBarRasterController> target = registry.create<MenuBarRasterController>("MenuBarRasterController");
-    ASSERT_TRUE(target);
-    ASSERT_EQ(Transcribed().size(), 181u);
-    for (const std::string& selector : Transcribed()) EXPECT_TRUE(target->respondsToSelector(sel(selector))) << selector;
 }
 
 TEST(RasterMenuTarget, HoldsItsSeparatorStronglyAndReleasesItWithItself)
