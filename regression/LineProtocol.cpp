@@ -1,6 +1,7 @@
 // Runner-side parsing of the child's protocol lines and TeamCity escaping.
 #include "regression/LineProtocol.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -38,7 +39,26 @@ std::pair<String, String> ParseCommandRecord(const String& payload)
     return {fields[0], fields.size() == 2 ? fields[1] : String()};
 }
 
-String EscapeTeamCity(std::string_view value)
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+bool IsControl(char c) { return (c > 0 && c < 0x20) || c == 0x7f; }
+
+// The character itself, or, when control characters are coded, the prefix
+// and the character's two hex digits.
+void AppendCharacter(std::string& text, char c, bool controls, const char* prefix)
+{
+    if (!controls || !IsControl(c)) {
+        text += c;
+        return;
+    }
+    text += prefix;
+    text += kHexDigits[(c >> 4) & 0xf];
+    text += kHexDigits[c & 0xf];
+}
+
+String TeamCityEscaped(std::string_view value, bool controls)
 {
     std::string escaped;
     escaped.reserve(value.size() + 8);
@@ -47,29 +67,42 @@ String EscapeTeamCity(std::string_view value)
         case '\'': case '|': case '[': case ']': escaped += '|'; escaped += c; break;
         case '\n': escaped += "|n"; break;
         case '\r': escaped += "|r"; break;
-        default: escaped += c;
+        default: AppendCharacter(escaped, c, controls, "|0x00");
         }
     }
     return String(std::move(escaped));
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\n\r") != std::string_view::npos; }
-
-String ShowLineBreaks(std::string_view text)
+// With a backslash doubled, so that an escape and the same characters typed
+// never look alike.
+String Shown(std::string_view text, bool controls)
 {
-    if (!HasLineBreak(text)) return String(text);
     std::string shown;
-    shown.reserve(text.size() + 8);
+    shown.reserve(text.size() + 16);
     for (const char c : text) {
         switch (c) {
         case '\\': shown += "\\\\"; break;
         case '\n': shown += "\\n"; break;
         case '\r': shown += "\\r"; break;
-        default: shown += c;
+        default: AppendCharacter(shown, c, controls, "\\x");
         }
     }
     return String(std::move(shown));
 }
+
+}  // namespace
+
+String EscapeTeamCity(std::string_view value) { return TeamCityEscaped(value, false); }
+
+String EscapeTeamCityPath(std::string_view path) { return TeamCityEscaped(path, true); }
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\n\r") != std::string_view::npos; }
+
+bool HasControlCharacter(std::string_view text) { return std::any_of(text.begin(), text.end(), IsControl); }
+
+String ShowPath(std::string_view path) { return HasControlCharacter(path) ? Shown(path, true) : String(path); }
+
+String ShowLineBreaks(std::string_view text) { return HasLineBreak(text) ? Shown(text, false) : String(text); }
 
 void WriteLine(std::FILE* out, std::string_view text)
 {

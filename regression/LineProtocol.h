@@ -29,6 +29,9 @@ std::pair<Kernel::String, Kernel::String> ParseCommandRecord(const Kernel::Strin
 // A value escaped for a TeamCity service message: "|" before ' | [ ], line
 // feed as "|n", carriage return as "|r".
 Kernel::String EscapeTeamCity(std::string_view value);
+// A unit path for a TeamCity service message: escaped as any value, and every
+// other control character as "|0x00HH", so that none reaches a terminal raw.
+Kernel::String EscapeTeamCityPath(std::string_view path);
 
 // Whether the text holds a line feed or a carriage return.
 bool HasLineBreak(std::string_view text);
@@ -37,6 +40,15 @@ bool HasLineBreak(std::string_view text);
 // backslash, "\n" for a line feed and "\r" for a carriage return, so that it
 // prints as one line and cannot be mistaken for a text without breaks.
 Kernel::String ShowLineBreaks(std::string_view text);
+
+// Whether the text holds a control character (0x01-0x1F or 0x7F).
+bool HasControlCharacter(std::string_view text);
+
+// A unit path as the runner prints it: the path itself when it holds no
+// control character; otherwise with "\\" for a backslash, "\n", "\r" and
+// "\xHH" (two lower-case hex digits) for every other control character, so
+// that no name can move the cursor or pose as a line of its own.
+Kernel::String ShowPath(std::string_view path);
 
 // Writes the text and a line feed, then flushes, so each line shows at once.
 void WriteLine(std::FILE* out, std::string_view text);

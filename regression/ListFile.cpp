@@ -16,7 +16,7 @@ namespace {
 void ReportListFile(const Kernel::String& path, std::string_view reason)
 {
     std::string text = "Ignoring list file '";
-    text.append(ShowLineBreaks(path.view()).view()).append("': ").append(reason);
+    text.append(ShowPath(path.view()).view()).append("': ").append(reason);
     WriteLine(stderr, text);
 }
 

@@ -80,6 +80,7 @@ bool Regression::Run()
         {
             TestScope test("Find Baseline");
             if (baselinePath.empty()) {
+                ExplainMissingBaseline();
                 test.Fail({});
                 return false;
             }

@@ -52,6 +52,9 @@ private:
 
     // Baselines, metadata and old images (RegressionBaselines.cpp).
     Kernel::String FindBaselinePath() const;
+    // When "Find Baseline" fails on something at a baseline's path that is not
+    // a file (a folder, a FIFO), says so on standard error.
+    void ExplainMissingBaseline() const;
     bool LoadBaseline(const Kernel::String& path);
     bool CreateBaseline(bool withPostRedo);
     void DeleteImages() const;

@@ -1,4 +1,7 @@
 // A unit's companion files: finding, loading and creating its baseline, its metadata, removing old images.
+#include <sys/stat.h>
+
+#include <string>
 #include <string_view>
 
 #include "platform/engine/DocumentController.h"
@@ -6,6 +9,8 @@
 #include "platform/engine/RegressionBaseline.h"
 #include "platform/engine/RegressionMetadata.h"
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/Trace.h"
+#include "regression/LineProtocol.h"
 #include "regression/Regression.h"
 #include "regression/TestScope.h"
 #include "regression/UnitDiscovery.h"
@@ -22,6 +27,18 @@ String Regression::FindBaselinePath() const
     }
     if (Kernel::FileSystem::IsFile(plain)) return plain;
     return {};
+}
+
+void Regression::ExplainMissingBaseline() const
+{
+    const String plain = m_unitPath + "_baseline";
+    for (const String& path : {m_hardware ? plain + "_hw" : String(), plain}) {
+        struct stat info;
+        if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) continue;
+        const char* kind = S_ISDIR(info.st_mode) ? "a folder" : S_ISFIFO(info.st_mode) ? "a FIFO" : "not a regular file";
+        Kernel::Trace(std::string("Find Baseline: \"") + RegressionRunner::ShowPath(path.view()).str() + "\" is " + kind +
+                      ", not a baseline file\n");
+    }
 }
 
 bool Regression::LoadBaseline(const String& path)

@@ -15,6 +15,7 @@
 #include "regression/Entry.h"
 #include "regression/LineProtocol.h"
 #include "regression/RunLogs.h"
+#include "regression/RunnerArguments.h"
 #include "regression/RunnerFiles.h"
 #include "regression/TextHelpers.h"
 #include "regression/UnitDiscovery.h"
@@ -99,7 +100,7 @@ bool ConfirmUpdate()
 // message.
 String UnitBlock(const UnitProcess& unit, bool teamcity)
 {
-    String block = ShowLineBreaks(unit.UnitPath().view());
+    String block = ShowPath(unit.UnitPath().view());
     block += '\n';
     for (const String& line : unit.ReportLines()) {
         block += teamcity ? ShowLineBreaks(line.view()).view() : line.view();
@@ -110,20 +111,17 @@ String UnitBlock(const UnitProcess& unit, bool teamcity)
 
 String Count(const char* format, std::size_t count) { return FormatText(format, std::uint64_t(count)); }
 
-void WriteFailedLog(const std::vector<UnitProcess>& failedUnits, RunLog& failedLog)
+// Why the logs were not written when their folder could not be made: the
+// folder's own cause, not the missing folder its temporary files then meet.
+bool ReportOutputFolderError(const String& folder, int error, std::FILE* err)
 {
-    for (const UnitProcess& unit : failedUnits) {
-        // One line a unit: a path that a line break would split is left out.
-        if (HasLineBreak(unit.UnitPath().view())) continue;
-        String path = unit.UnitPath();
-        if (Kernel::PathTraitsUnix::IsRelative(path)) {
-            String absolute = Kernel::FileSystem::GetCurrentDirectory();
-            AppendPathComponent(absolute, path.c_str(), int(path.GetLength()));
-            path = absolute;
-        }
-        CanonicalizePath(path);
-        failedLog.AddLine(path);
+    for (const String& log : {GetFailedLogPath(), GetSummaryLogPath()}) {
+        String message;
+        Kernel::AppendFormatVT(message, "Cannot write '%1': cannot create the folder '%2': %3",
+                               {ShowPath(log.view()), ShowPath(folder.view()), String(std::strerror(error))});
+        WriteLine(err, message);
     }
+    return false;
 }
 
 int RunFileMode(const Kernel::CommandLineArguments& arguments, const RunnerSettings& settings)
@@ -136,7 +134,7 @@ int RunFileMode(const Kernel::CommandLineArguments& arguments, const RunnerSetti
     }
     if (!Kernel::FileSystem::IsFile(file)) {
         String message;
-        Kernel::AppendFormatVT(message, "Unit file '%1' not found\n", {ShowLineBreaks(file.view())});
+        Kernel::AppendFormatVT(message, "Unit file '%1' not found\n", {ShowPath(file.view())});
         Write(message.c_str());
         return 1;
     }
@@ -160,8 +158,15 @@ int RegressionMain(int argc, const char* const* argv)
         [[maybe_unused]] const int changed = ::chdir(folder.c_str());
     }
 
-    Kernel::FileSystem::CreateDirectoryRecursive(GetOutputDirectory());
+    const String outputFolder = GetOutputDirectory();
+    const bool outputFolderMade = Kernel::FileSystem::CreateDirectoryRecursive(outputFolder);
+    const int outputFolderError = outputFolderMade ? 0 : errno;
     const Kernel::CommandLineArguments arguments(argc, argv);
+
+    // Options are read as always; what the runner leaves unused is named, so
+    // that a misspelt option never passes for a run of what the user meant.
+    const std::vector<UnusedArgument> unused = FindUnusedArguments(arguments);
+    for (const UnusedArgument& argument : unused) WriteLine(stderr, DescribeUnusedArgument(argument));
 
     if (HasOption(arguments, "help")) {
         Write(kHelpText);
@@ -171,12 +176,17 @@ int RegressionMain(int argc, const char* const* argv)
         std::vector<String> ignored;
         FindUnits(".", nullptr, &ignored);
         Write("\nIgnored units:\n\n");
-        for (const String& path : ignored) WriteLine(stdout, ShowLineBreaks(path.view()));
+        for (const String& path : ignored) WriteLine(stdout, ShowPath(path.view()));
         return 0;
     }
 
     RunnerSettings settings;
     if (HasOption(arguments, "update")) {
+        // Rewriting baselines of units the user never named is not undone.
+        if (!unused.empty()) {
+            WriteLine(stderr, "Nothing updated: --update runs only with every argument used");
+            return 1;
+        }
         if (!ConfirmUpdate()) return 0;
         settings.options.update = true;
     }
@@ -220,7 +230,7 @@ int RegressionMain(int argc, const char* const* argv)
     }
     for (const UnitProcess& unit : failedUnits) summaryLine(UnitBlock(unit, settings.options.teamcity));
     if (!testIgnored) {
-        for (const String& path : ignored) summaryLine(FormatText("Ignoring unit: %1.", ShowLineBreaks(path.view())));
+        for (const String& path : ignored) summaryLine(FormatText("Ignoring unit: %1.", ShowPath(path.view())));
         summaryLine("");
     }
     summaryLine(Count("Units found:   %1", units.size() + ignored.size()));
@@ -229,8 +239,9 @@ int RegressionMain(int argc, const char* const* argv)
     summaryLine(Count("Units failed:  %1", failedUnits.size()));
 
     RunLog failedLog(GetFailedLogPath());
-    WriteFailedLog(failedUnits, failedLog);
+    for (const UnitProcess& unit : failedUnits) failedLog.AddLine(FailedLogLine(unit.UnitPath()).view());
     // A run whose record was lost is no success.
-    const bool logsWritten = CommitRunLogs(failedLog, summaryLog, GetOutputDirectory(), settings.err);
+    const bool logsWritten = outputFolderMade ? CommitRunLogs(failedLog, summaryLog, outputFolder, settings.err)
+                                              : ReportOutputFolderError(outputFolder, outputFolderError, settings.err);
     return failedUnits.empty() && logsWritten ? 0 : 1;
 }

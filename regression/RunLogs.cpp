@@ -26,7 +26,7 @@ bool RunLog::Commit(std::FILE* err)
     if (m_file.Commit(Kernel::AtomicFile::Durability::kSync)) return true;
     String message;
     Kernel::AppendFormatVT(message, "Cannot write '%1': %2",
-                           {ShowLineBreaks(m_file.Path()), String(m_file.Error())});
+                           {ShowPath(m_file.Path()), String(m_file.Error())});
     WriteLine(err, message);
     return false;
 }

@@ -51,6 +51,43 @@ void CanonicalizePath(String& path)
     if (!path.IsEmpty()) Kernel::PathTraitsUnix::Canonicalize(path);
 }
 
+namespace {
+
+// The path a `FailedLogLine` with escaped line breaks stands for; empty when
+// the line holds no escaped break or anything `ShowLineBreaks` never writes.
+String ReadLineBreaksBack(std::string_view line)
+{
+    std::string path;
+    bool hasBreak = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\') {
+            path += line[i];
+            continue;
+        }
+        if (++i == line.size()) return {};
+        switch (line[i]) {
+        case '\\': path += '\\'; break;
+        case 'n': path += '\n'; hasBreak = true; break;
+        case 'r': path += '\r'; hasBreak = true; break;
+        default: return {};
+        }
+    }
+    return hasBreak ? String(std::move(path)) : String();
+}
+
+}  // namespace
+
+String FailedLogLine(const String& unitPath)
+{
+    String path = unitPath;
+    if (Kernel::PathTraitsUnix::IsRelative(path)) {
+        path = Kernel::FileSystem::GetCurrentDirectory();
+        AppendPathComponent(path, unitPath.c_str(), int(unitPath.GetLength()));
+    }
+    CanonicalizePath(path);
+    return ShowLineBreaks(path.view());
+}
+
 std::vector<String> ReadFailedLog(const String& path)
 {
     std::vector<String> units;
@@ -60,7 +97,13 @@ std::vector<String> ReadFailedLog(const String& path)
             units.push_back(std::move(unit));
             continue;
         }
-        WriteLine(stderr, FormatText("Skipping '%1' from failed.log: not a unit file", ShowLineBreaks(unit.view())));
+        // A unit whose name holds a line break fails again, untested, rather
+        // than leaving the retest with no failure to report.
+        if (String escaped = ReadLineBreaksBack(unit.view()); IsExistingUnitFile(escaped)) {
+            units.push_back(std::move(escaped));
+            continue;
+        }
+        WriteLine(stderr, FormatText("Skipping '%1' from failed.log: not a unit file", ShowPath(unit.view())));
     }
     return units;
 }

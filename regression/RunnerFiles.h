@@ -19,10 +19,16 @@ void RemoveLastPathComponent(Kernel::String& path);
 
 void CanonicalizePath(Kernel::String& path);
 
+// The "failed.log" line of a failed unit: its absolute, canonical path. A path
+// holding a line break is written with its breaks escaped (`ShowLineBreaks`),
+// so that it stays one line and a retest still finds the failure.
+Kernel::String FailedLogLine(const Kernel::String& unitPath);
+
 // The units a retest run tests: the lines of the "failed.log" at `path`, in
-// order, each taken only when it names an existing regular unit file. Every
-// other line (empty, a folder, another extension, a NUL byte) is reported once
-// on standard error and skipped.
+// order, each taken only when it names an existing regular unit file, as it
+// stands or, for a line with escaped line breaks, once they are read back.
+// Every other line (empty, a folder, another extension, a NUL byte) is
+// reported once on standard error and skipped.
 std::vector<Kernel::String> ReadFailedLog(const Kernel::String& path);
 
 class RunLog;

@@ -73,7 +73,7 @@ void UnitProcess::Print(bool failure, const String& text)
         WriteLine(m_settings->out, Coloured(failure, text));
     else if (failure)
         WriteLine(m_settings->out, Fill("##teamcity[testFailed name='%1' message='%2']",
-                                        {EscapeTeamCity(m_unitPath), EscapeTeamCity(text)}));
+                                        {EscapeTeamCityPath(m_unitPath.view()), EscapeTeamCity(text)}));
     else
         WriteLine(m_settings->out, Fill("##teamcity[message text='%1']", {EscapeTeamCity(text)}));
 }
@@ -97,16 +97,16 @@ void UnitProcess::ReportUnexplainedFailure()
     if (teamcity) Print(true, message);
     // A path with a line break is always named on the error stream, where it is shown escaped.
     if (!teamcity || HasLineBreak(m_unitPath.view()))
-        WriteLine(m_settings->err, Fill("%1: %2", {ShowLineBreaks(m_unitPath.view()), message}));
+        WriteLine(m_settings->err, Fill("%1: %2", {ShowPath(m_unitPath.view()), message}));
 }
 
 bool UnitProcess::Run()
 {
     const RegressionOptions& options = m_settings->options;
     if (options.teamcity)
-        WriteLine(m_settings->out, Fill("##teamcity[testStarted name='%1']", {EscapeTeamCity(m_unitPath)}));
+        WriteLine(m_settings->out, Fill("##teamcity[testStarted name='%1']", {EscapeTeamCityPath(m_unitPath.view())}));
     else
-        WriteLine(m_settings->out, Fill("\nTesting unit: %1", {ShowLineBreaks(m_unitPath.view())}));
+        WriteLine(m_settings->out, Fill("\nTesting unit: %1", {ShowPath(m_unitPath.view())}));
 
     std::vector<String> arguments{m_settings->executablePath};
     if (options.update) arguments.emplace_back("--update");
@@ -142,7 +142,7 @@ bool UnitProcess::Run()
     }
 
     if (options.teamcity)
-        WriteLine(m_settings->out, Fill("##teamcity[testFinished name='%1']", {EscapeTeamCity(m_unitPath)}));
+        WriteLine(m_settings->out, Fill("##teamcity[testFinished name='%1']", {EscapeTeamCityPath(m_unitPath.view())}));
     return passed;
 }
 

@@ -10,20 +10,19 @@ namespace Kernel {
 
 namespace {
 
-// The option name of a dashed word ("-file", "--file"), or an empty view.
-std::string_view OptionName(std::string_view word)
-{
-    if (word.size() < 2 || word[0] != '-') return {};
-    word.remove_prefix(word[1] == '-' ? 2 : 1);
-    return word;
-}
-
 bool Matches(std::string_view word, const std::string& name, const std::string& alias)
 {
     return !word.empty() && (word == name || word == alias);
 }
 
 }  // namespace
+
+std::string_view CommandLineArguments::OptionName(std::string_view word)
+{
+    if (word.size() < 2 || word[0] != '-') return {};
+    word.remove_prefix(word[1] == '-' ? 2 : 1);
+    return word;
+}
 
 CommandLineArguments::CommandLineArguments(int argc, const char* const* argv)
 {

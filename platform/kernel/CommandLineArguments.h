@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/kernel/String.h"
@@ -25,6 +26,10 @@ public:
     bool GetValue(const std::string& name, const std::string& alias, String& out, const String& defaultValue) const;
 
     const std::vector<std::string>& Words() const { return m_words; }
+
+    // The option name of a dashed word ("-file" and "--file" give "file"), or
+    // an empty view for any other word.
+    static std::string_view OptionName(std::string_view word);
 
 private:
     // Index of the dashed option named `name` or `alias`, or -1.

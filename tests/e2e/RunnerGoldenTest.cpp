@@ -1,6 +1,7 @@
 // Runs the regression runner over the fixture cases in runner/ and compares each
 // transcript with its golden file, byte for byte.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +120,10 @@ public:
                 WriteAll(m_root / Unescape(Expand(rest)), content);
             } else if (directive == "dir") {
                 fs::create_directories(m_root / Unescape(Expand(rest)));
+            } else if (directive == "fifo") {
+                const fs::path path = m_root / Unescape(Expand(rest));
+                fs::create_directories(path.parent_path());
+                if (::mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE() << caseFile << ": cannot make the FIFO " << path;
             } else if (directive == "remove") {
                 fs::remove(m_root / Unescape(Expand(rest)));
             } else if (directive == "link") {

@@ -145,4 +145,36 @@ TEST_F(ListTree, RetestTakesOnlyExistingUnitFilesFromTheFailedLog)
     EXPECT_EQ(err, expected);
 }
 
+// A unit whose path holds a line break is written to failed.log escaped, one
+// line, and read back as that path, so its failure survives into the retest;
+// a line that only looks escaped, or stands for no unit, is skipped as before.
+TEST_F(ListTree, LineBreakUnitsRoundTripThroughTheFailedLog)
+{
+    const std::string broken = Write("work/a\nb\\c\r.tsvelm", "");
+    const std::string literal = Write("work/lit\\nname.tsvelm", "");
+    const std::vector<std::string> skipped = {
+        (root / "work/x\\qy\\n.tsvelm").string(),
+        (root / "work/gone\\n.tsvelm").string(),
+        (root / "work/trailing\\").string(),
+    };
+    std::string log;
+    for (const std::string& unit : {broken, literal}) {
+        const String line = FailedLogLine(String(unit));
+        EXPECT_EQ(line.view().find_first_of("\r\n"), std::string_view::npos) << line.str();
+        log += line.str() + "\n";
+    }
+    for (const std::string& line : skipped) log += line + "\n";
+    const std::string path = Write("output/failed.log", log);
+
+    testing::internal::CaptureStderr();
+    const std::vector<String> units = ReadFailedLog(path.c_str());
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].str(), broken);
+    EXPECT_EQ(units[1].str(), literal);
+    std::string expected;
+    for (const std::string& line : skipped) expected += "Skipping '" + line + "' from failed.log: not a unit file\n";
+    EXPECT_EQ(err, expected);
+}
+
 }  // namespace
