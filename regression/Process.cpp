@@ -2,6 +2,8 @@
 #include "regression/Process.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/ScopedFd.h"
+#include "platform/kernel/StopSignals.h"
 
 extern char** environ;
 
@@ -26,6 +29,16 @@ struct SpawnActions {
         if (ready) posix_spawn_file_actions_destroy(&actions);
     }
 };
+
+// Waits until `fd` can be read (or has ended); false when a stop signal came first.
+bool WaitForOutput(int fd)
+{
+    pollfd watched[2] = {{fd, POLLIN, 0}, {Kernel::StopSignals::Descriptor(), POLLIN, 0}};  // -1 is not watched
+    while (::poll(watched, 2, -1) < 0) {
+        if (errno != EINTR) return true;  // the read reports it
+    }
+    return watched[1].revents == 0;
+}
 
 }  // namespace
 
@@ -49,34 +62,56 @@ bool Process::Run(std::vector<Kernel::String> arguments)
     spawn.ready = true;
     if (posix_spawn_file_actions_adddup2(&spawn.actions, writeEnd.Get(), STDOUT_FILENO) != 0) return false;
 
+    if (Kernel::StopSignals::Caught()) {
+        m_exit = {ChildExit::Kind::Stopped, 0};
+        return false;
+    }
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &spawn.actions, nullptr, argv.data(), environ) != 0) return false;
     writeEnd.Reset();  // so that the read below ends when the child's output does
 
     // The child is always waited for, also when a line handler throws. The
     // read end goes first, so that a child still writing is never left blocked
-    // on a full pipe while it is waited for.
+    // on a full pipe while it is waited for. Its end is seen before it is
+    // reaped, so that its id still names it while what it left is removed.
     struct Reaper {
         pid_t pid;
         Kernel::ScopedFd& output;
+        siginfo_t ended{};
         int status = 0;
+        bool seen = false;
         bool done = false;
         bool reaped = false;
-        void Wait()
+        void WaitForEnd()
         {
             if (done) return;
             done = true;
             output.Reset();
+            int result;
+            while ((result = ::waitid(P_PID, id_t(pid), &ended, WEXITED | WNOWAIT)) < 0 && errno == EINTR) {}
+            seen = result == 0;
+        }
+        bool Killed() const { return seen && (ended.si_code == CLD_KILLED || ended.si_code == CLD_DUMPED); }
+        void Reap()
+        {
+            WaitForEnd();
+            if (reaped) return;
             pid_t waited;
             while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
             reaped = waited == pid;
         }
-        ~Reaper() { Wait(); }
+        ~Reaper() { Reap(); }
     } reaper{pid, readEnd};
 
+    bool stopped = false;
     std::string line;
     line.reserve(1024);
     for (;;) {
+        if (!WaitForOutput(readEnd.Get())) {
+            stopped = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
         char byte;
         const ssize_t n = ::read(readEnd.Get(), &byte, 1);
         if (n < 0 && errno == EINTR) continue;
@@ -88,12 +123,17 @@ bool Process::Run(std::vector<Kernel::String> arguments)
             line.push_back(byte);
         }
     }
-    reaper.Wait();
-    // A child that crashed or was killed leaves its private temporary folder;
-    // one that exited has removed it itself.
-    if (reaper.reaped && WIFSIGNALED(reaper.status)) Kernel::FileSystem::RemoveTemporaryDirectoriesOf(long(pid));
+    reaper.WaitForEnd();
+    // A child that crashed or was killed leaves its private temporary folder
+    // and any file it was writing; one that exited has removed them itself.
+    if (reaper.Killed()) {
+        Kernel::FileSystem::RemoveTemporaryDirectoriesOf(long(pid));
+        RemoveChildLeftovers(long(pid));
+    }
+    reaper.Reap();
+    if (stopped || Kernel::StopSignals::Caught()) m_exit = {ChildExit::Kind::Stopped, 0};
     // A child that cannot be waited for is never a success.
-    if (!reaper.reaped) m_exit = {ChildExit::Kind::Exited, -1};
+    else if (!reaper.reaped) m_exit = {ChildExit::Kind::Exited, -1};
     else if (WIFEXITED(reaper.status)) m_exit = {ChildExit::Kind::Exited, WEXITSTATUS(reaper.status)};
     else if (WIFSIGNALED(reaper.status)) m_exit = {ChildExit::Kind::Signalled, WTERMSIG(reaper.status)};
     return m_exit.Succeeded();

@@ -9,7 +9,9 @@ namespace RegressionRunner {
 
 // How the last child ended.
 struct ChildExit {
-    enum class Kind { NotStarted, Exited, Signalled };
+    // Stopped: a stop signal came (Kernel::StopSignals), and the child was
+    // ended or not started.
+    enum class Kind { NotStarted, Exited, Signalled, Stopped };
     Kind kind = Kind::NotStarted;
     int code = 0;  // exit code or signal number
 
@@ -24,12 +26,17 @@ public:
     // separate words and never through a shell. Its standard output comes
     // through a pipe, each complete line to OnLine; an unterminated last line
     // is dropped. Standard input and error are the runner's own. True when the
-    // child exited with status 0.
+    // child exited with status 0. A stop signal ends the child at once; what a
+    // child that did not exit left (its private temporary folders, and what
+    // RemoveChildLeftovers finds) is removed before it is reaped.
     bool Run(std::vector<Kernel::String> arguments);
 
     const ChildExit& LastExit() const { return m_exit; }
 
     virtual void OnLine(const Kernel::String& line) = 0;
+    // Removes what the ended child `pid` left besides its private temporary
+    // folders; its id is not reused until this returns.
+    virtual void RemoveChildLeftovers(long /*pid*/) {}
 
 protected:
     Process() = default;

@@ -14,6 +14,7 @@
 #include "regression/Regression.h"
 #include "regression/TestScope.h"
 #include "regression/UnitDiscovery.h"
+#include "regression/UnitLeftovers.h"
 
 using Kernel::Counted;
 using Kernel::String;
@@ -71,6 +72,8 @@ bool Regression::CreateBaseline(bool withPostRedo)
     if (m_hardware) path += "_hw";
     copy->PrepareForRemoval();
     PersonaController::GetInstance()->RemoveDocumentController(copy);
+    // What writers killed long ago left beside the unit goes with this write.
+    RegressionRunner::RemoveUnitLeftovers(m_unitPath, 0);
     const bool saved = item->Save(path);
     if (saved) test.Info("Done");
     else test.Fail({});
@@ -83,13 +86,9 @@ bool Regression::CreateBaseline(bool withPostRedo)
 void Regression::DeleteImages() const
 {
     if (!RegressionRunner::IsExistingUnitFile(m_unitPath)) return;
-    const std::string_view unit = m_unitPath.view();
-    const std::size_t slash = unit.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? unit : unit.substr(slash + 1);
+    String folder;
+    const std::string_view name = RegressionRunner::SplitUnitPath(m_unitPath.view(), folder);
     if (name.empty()) return;
-    String folder(".");
-    if (slash == 0) folder = "/";
-    else if (slash != std::string_view::npos) folder = String(unit.substr(0, slash));
 
     const Counted<Kernel::FileEnumerator> entries = Kernel::FileEnumerator::Create(folder, true);
     if (!entries) return;

@@ -1,4 +1,5 @@
 // The regression runner: finds the units, tests each in a child, reports and logs.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include "platform/kernel/CommandLineArguments.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Services.h"
+#include "platform/kernel/StopSignals.h"
 #include "platform/kernel/Trace.h"
 #include "regression/CoverageReport.h"
 #include "regression/Entry.h"
@@ -74,12 +76,16 @@ void Write(const char* text)
 }
 
 // One line of standard input, read a byte at a time so that nothing after it
-// is taken from the children, which share the runner's standard input.
+// is taken from the children, which share the runner's standard input. A stop
+// signal ends the wait.
 std::string ReadAnswer()
 {
     std::string line;
     char byte;
     for (;;) {
+        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {Kernel::StopSignals::Descriptor(), POLLIN, 0}};
+        if (::poll(watched, 2, -1) < 0 && errno == EINTR) continue;
+        if (watched[1].revents != 0) break;
         const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || byte == '\n') break;
@@ -143,9 +149,8 @@ int RunFileMode(const Kernel::CommandLineArguments& arguments, const RunnerSetti
     return unit.Run() ? 0 : 1;
 }
 
-}  // namespace
-
-int RegressionMain(int argc, const char* const* argv)
+// The whole run; it returns early, writing no log, once a stop signal came.
+int RunRegression(int argc, const char* const* argv)
 {
     Kernel::ShutdownSerialisation();
 
@@ -213,10 +218,12 @@ int RegressionMain(int argc, const char* const* argv)
     std::vector<UnitProcess> failedUnits;
     RecordedCommandSet recorded;
     for (const String& path : tested) {
+        if (Kernel::StopSignals::Caught()) return 1;
         UnitProcess unit(path, settings);
         if (!unit.Run()) failedUnits.push_back(unit);
         if (settings.options.coverage) RecordUnitCommands(unit, recorded, stdout);
     }
+    if (Kernel::StopSignals::Caught()) return 1;
 
     Write("\n*********** SUMMARY ***********\n\n");
     RunLog summaryLog(GetSummaryLogPath());
@@ -240,8 +247,26 @@ int RegressionMain(int argc, const char* const* argv)
 
     RunLog failedLog(GetFailedLogPath());
     for (const UnitProcess& unit : failedUnits) failedLog.AddLine(FailedLogLine(unit.UnitPath()).view());
+    // A run stopped by now is not recorded: its logs' temporaries are removed unrenamed.
+    if (Kernel::StopSignals::Caught()) return 1;
     // A run whose record was lost is no success.
     const bool logsWritten = outputFolderMade ? CommitRunLogs(failedLog, summaryLog, outputFolder, settings.err)
                                               : ReportOutputFolderError(outputFolder, outputFolderError, settings.err);
     return failedUnits.empty() && logsWritten ? 0 : 1;
+}
+
+}  // namespace
+
+int RegressionMain(int argc, const char* const* argv)
+{
+    Kernel::TreatFileSizeLimitAsWriteError();
+    int status;
+    {
+        // Stopped, the run ends its child and removes what it and the child left
+        // (the logs' temporaries go with the run's locals), then dies by the signal.
+        const Kernel::StopSignals stop;
+        status = RunRegression(argc, argv);
+    }
+    if (const int signal = Kernel::StopSignals::Caught()) Kernel::StopSignals::Resend(signal);
+    return status;
 }

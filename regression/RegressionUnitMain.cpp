@@ -4,11 +4,13 @@
 
 #include "platform/kernel/CommandLineArguments.h"
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/StopSignals.h"
 #include "regression/Entry.h"
 #include "regression/UnitChild.h"
 
 int RegressionUnitMain(int argc, const char* const* argv)
 {
+    Kernel::TreatFileSizeLimitAsWriteError();
     const Kernel::CommandLineArguments arguments(argc, argv);
     const Kernel::String resources = ResourcesFolderOf(Kernel::FileSystem::GetExecutableDirectory());
     if (!Kernel::FileSystem::Exists(resources)) {

@@ -5,6 +5,7 @@
 
 #include "regression/LineProtocol.h"
 #include "regression/TextHelpers.h"
+#include "regression/UnitLeftovers.h"
 
 using Kernel::String;
 
@@ -58,6 +59,8 @@ void UnitProcess::OnLine(const String& line)
     }
 }
 
+void UnitProcess::RemoveChildLeftovers(long pid) { RemoveUnitLeftovers(m_unitPath, pid); }
+
 void UnitProcess::Report(bool failure, const String& label, const String& detail)
 {
     String text = Fill("%1: %2", {label, m_openTest});
@@ -85,6 +88,7 @@ String UnitProcess::ExitMessage() const
     switch (exit.kind) {
     case ChildExit::Kind::NotStarted: return "Unit failed: the child could not be started";
     case ChildExit::Kind::Signalled: return FormatText("Unit failed: the child ended by signal %1", exit.code);
+    case ChildExit::Kind::Stopped: return "Unit failed: the run was stopped";
     case ChildExit::Kind::Exited: break;
     }
     return FormatText("Unit failed: the child exited with status %1", exit.code);
@@ -121,6 +125,7 @@ bool UnitProcess::Run()
     // A path with a line break would split its lines in the logs and the
     // summary: such a unit is failed without a child.
     const bool exitedCleanly = !HasLineBreak(m_unitPath.view()) && Process::Run(std::move(arguments));
+    if (LastExit().kind == ChildExit::Kind::Stopped) return false;
 
     // Failed until the evidence says passed.
     bool passed = false;

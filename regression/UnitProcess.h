@@ -14,10 +14,13 @@ public:
     UnitProcess(const Kernel::String& unitPath, const RunnerSettings& settings);
     UnitProcess(const UnitProcess&) = default;
 
-    // Tests the unit in one child, prints its report and verdict; true when it passed.
+    // Tests the unit in one child, prints its report and verdict; true when it
+    // passed. A stop signal ends the child and prints nothing more.
     bool Run();
 
     void OnLine(const Kernel::String& line) override;
+    // The temporaries of the unit's companion files that the child was writing.
+    void RemoveChildLeftovers(long pid) override;
     // Builds, keeps (coloured) and prints one report line.
     void Report(bool failure, const Kernel::String& label, const Kernel::String& detail);
     // Prints one line in the chosen output style.

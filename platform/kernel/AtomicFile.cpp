@@ -1,7 +1,9 @@
 // Whole files through a temporary name and a rename.
 #include "platform/kernel/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,9 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/kernel/testing/FileFaults.h"
 
@@ -42,7 +47,8 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A name no other writer picks: the process, a per-process counter and the clock.
+// A name no other writer picks: the process, a per-process counter and the
+// clock. ParseTemporaryName reads exactly this pattern back.
 std::string TemporaryName(const std::string& path, unsigned attempt)
 {
     static std::atomic<unsigned> counter{0};
@@ -54,7 +60,77 @@ std::string TemporaryName(const std::string& path, unsigned attempt)
     return path + suffix;
 }
 
+// Digits as printf writes a number: no leading zero but in "0" itself.
+bool IsPrintedNumber(std::string_view text, std::string_view digits)
+{
+    return !text.empty() && text.find_first_not_of(digits) == std::string_view::npos &&
+           (text.size() == 1 || text.front() != '0');
+}
+
+// True while the process `pid` exists (also one of another user).
+bool IsRunning(long pid) { return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH; }
+
 }  // namespace
+
+bool AtomicFile::ParseTemporaryName(std::string_view name, std::string_view& finalName, long& writer)
+{
+    constexpr std::string_view kDecimal = "0123456789", kHex = "0123456789abcdef";
+    const std::size_t tmp = name.rfind(".tmp");
+    if (tmp == std::string_view::npos || tmp == 0) return false;
+    const std::string_view suffix = name.substr(tmp + 4);
+    const std::size_t first = suffix.find('.');
+    const std::size_t second = first == std::string_view::npos ? first : suffix.find('.', first + 1);
+    if (second == std::string_view::npos) return false;
+    const std::string_view pid = suffix.substr(0, first);
+    const std::string_view counter = suffix.substr(first + 1, second - first - 1);
+    const std::string_view mix = suffix.substr(second + 1);
+    if (!IsPrintedNumber(pid, kDecimal) || pid.size() > 10 || !IsPrintedNumber(counter, kDecimal) ||
+        counter.size() > 10 || !IsPrintedNumber(mix, kHex) || mix.size() > 6)
+        return false;
+    long long value = 0;
+    std::from_chars(pid.data(), pid.data() + pid.size(), value);
+    if (value <= 0 || value > INT_MAX) return false;
+    finalName = name.substr(0, tmp);
+    writer = long(value);
+    return true;
+}
+
+int AtomicFile::RemoveLeftovers(const std::string& folder, const std::function<bool(std::string_view)>& belongs,
+                                long writer)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return 0;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view finalName;
+        long pid = 0;
+        if (ParseTemporaryName(entry->d_name, finalName, pid) && (writer == 0 || pid == writer) && belongs(finalName))
+            names.emplace_back(entry->d_name);
+    }
+    const auto staleBefore = std::chrono::system_clock::now() - kStaleAge;
+    int removed = 0;
+    for (const std::string& name : names) {
+        struct stat info {};
+        if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        if (writer == 0) {
+            std::string_view finalName;
+            long pid = 0;
+            ParseTemporaryName(name, finalName, pid);
+            const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
+            if (modified >= staleBefore || IsRunning(pid)) continue;
+        }
+        if (::unlinkat(fd, name.c_str(), 0) == 0) ++removed;
+    }
+    ::closedir(dir);  // closes fd
+    return removed;
+}
 
 AtomicFile::AtomicFile(std::string path) : m_path(std::move(path)) {}
 

@@ -2,8 +2,10 @@
 // over it once complete.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +41,21 @@ public:
     bool Commit(Durability durability);
     // Closes and removes the temporary; the final path is left as it was.
     void Abandon() noexcept;
+
+    // A temporary that a killed writer left is removed by a later writer only
+    // when it is at least this old.
+    static constexpr std::chrono::seconds kStaleAge{3600};
+    // The final name and the writing process of a name that Open makes for its
+    // temporary ("NAME.tmp<pid>.<n>.<hex>"); false for every other name.
+    static bool ParseTemporaryName(std::string_view name, std::string_view& finalName, long& writer);
+    // Removes from `folder` the temporaries that writers left behind for the
+    // final names that `belongs` accepts: only names of Open's exact pattern,
+    // only regular files of this user, never a link. With `writer` set, the
+    // temporaries of that process, which the caller saw end; with 0, those
+    // whose writer process is gone and that are older than kStaleAge. Returns
+    // how many were removed.
+    static int RemoveLeftovers(const std::string& folder, const std::function<bool(std::string_view)>& belongs,
+                               long writer);
 
     bool IsOpen() const { return m_fd >= 0; }
     bool Failed() const { return m_errorNumber != 0; }

@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/RunMode.h"
+#include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/CommandLineArguments.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/testing/FileFaults.h"
@@ -62,6 +65,13 @@ int Replay(const std::string& scriptPath, int argc, const char* const* argv)
         } else if (instruction == "tmpdir") {
             const Kernel::String folder = Kernel::FileSystem::GetTemporaryDirectory();
             std::ofstream(folder.str() + "/scratch") << "x";
+        } else if (instruction == "hold") {
+            // A write begun and never finished, as a killed writer leaves it.
+            static std::vector<std::unique_ptr<Kernel::AtomicFile>> held;
+            held.push_back(std::make_unique<Kernel::AtomicFile>(text));
+            if (!held.back()->Open() || !held.back()->Write("partial")) Emit(stderr, "fake child: cannot hold " + text + "\n");
+        } else if (instruction == "wait") {
+            for (;;) ::pause();  // until a signal ends the process
         } else if (instruction == "crash") {
             Crash();
         } else {

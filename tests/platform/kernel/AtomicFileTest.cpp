@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "platform/kernel/testing/FileFaults.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -167,6 +170,79 @@ TEST_F(AtomicFileTest, TwoWritersOfOnePathLeaveOneWholeFile)
     ASSERT_TRUE(first.Commit(Durability::kRenameOnly));
     EXPECT_EQ(Read(path), a);
     EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(AtomicFileTest, OnlyTheWritersOwnTemporaryNamesAreReadBack)
+{
+    const std::string path = File("u.tsvelm_baseline");
+    AtomicFile file(path);
+    ASSERT_TRUE(file.Open());
+    const std::string made = fs::path(file.TemporaryPath()).filename().string();
+    std::string_view finalName;
+    long writer = 0;
+    ASSERT_TRUE(AtomicFile::ParseTemporaryName(made, finalName, writer)) << made;
+    EXPECT_EQ(finalName, "u.tsvelm_baseline");
+    EXPECT_EQ(writer, long(::getpid()));
+
+    for (const char* name : {"u.tsvelm_baseline", "u_baseline.tmp12.3", "u_baseline.tmp12.3.abc.d", "u_baseline.tmp12.3.",
+                             "u_baseline.tmp12..abc", "u_baseline.tmp.3.abc", "u_baseline.tmp012.3.abc",
+                             "u_baseline.tmp12.03.abc", "u_baseline.tmp12.3.0abc", "u_baseline.tmp12.3.ABC",
+                             "u_baseline.tmp12.3.abcdef1", "u_baseline.tmp0.3.abc", "u_baseline.tmp99999999999.3.abc",
+                             "u_baseline.tmp-12.3.abc", "u_baseline.tmp 12.3.abc", ".tmp12.3.abc", "u_baseline.TMP12.3.abc"})
+        EXPECT_FALSE(AtomicFile::ParseTemporaryName(name, finalName, writer)) << name;
+}
+
+TEST_F(AtomicFileTest, LeftoversAreRemovedOnlyWhenTheirWriterIsGoneAndTheyAreOld)
+{
+    const long gone = TestSupport::EndedProcess();
+    const long running = long(::getpid());
+    const auto name = [](const std::string& final, long writer, const std::string& rest = ".0.a1b2c3") {
+        return final + ".tmp" + std::to_string(writer) + rest;
+    };
+    const auto old = fs::file_time_type::clock::now() - AtomicFile::kStaleAge - std::chrono::minutes(1);
+    const auto recent = fs::file_time_type::clock::now() - AtomicFile::kStaleAge + std::chrono::minutes(5);
+    struct Case {
+        std::string name;
+        bool stale;           // removed by a writer that finds leftovers of gone writers
+        bool byWriter;        // removed as what the process `gone` left
+        bool old = true;
+    };
+    const Case cases[] = {
+        {name("u_baseline", gone), true, true},
+        {name("u_baseline", gone, ".17.0"), true, true},
+        {name("u_baseline", running), false, false},
+        {name("u_baseline", gone, ".5.5"), false, true, false},             // too recent to be given up
+        {name("v_baseline", gone), false, false},                           // another final name
+        {name("u_baseline", gone, ".0.a1b2c3d"), false, false},             // not the writer's pattern
+        {name("u_baseline", gone) + ".png", false, false},
+    };
+    for (const Case& c : cases) {
+        Put(File(c.name), "partial");
+        fs::last_write_time(File(c.name), c.old ? old : recent);
+    }
+    // Names of the pattern that are not regular files stay.
+    fs::create_directory(File(name("u_baseline", gone, ".1.1")));
+    fs::create_symlink(File("outside"), File(name("u_baseline", gone, ".2.2")));
+    Put(File("outside"), "keep");
+
+    const auto belongs = [](std::string_view final) { return final == "u_baseline"; };
+    const auto remaining = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder.Path())) names.insert(entry.path().filename().string());
+        return names;
+    };
+    const auto expected = [&](bool Case::*removed) {
+        std::set<std::string> names{"outside", name("u_baseline", gone, ".1.1"), name("u_baseline", gone, ".2.2")};
+        for (const Case& c : cases) {
+            if (!(c.*removed)) names.insert(c.name);
+        }
+        return names;
+    };
+    EXPECT_EQ(AtomicFile::RemoveLeftovers(m_folder.Path().string(), belongs, 0), 2);
+    EXPECT_EQ(remaining(), expected(&Case::stale));
+    EXPECT_EQ(AtomicFile::RemoveLeftovers(m_folder.Path().string(), belongs, gone), 1);
+    EXPECT_EQ(remaining(), expected(&Case::byWriter));
+    EXPECT_EQ(Read(File("outside")), "keep");
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// The signals that ask a process to stop, turned into a flag that its waits watch.
+#include "platform/kernel/StopSignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+namespace Kernel {
+
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Touched by the handler: lock-free atomics and a non-blocking pipe only.
+std::atomic<int> g_caught{0};
+std::atomic<int> g_wakeWrite{-1};
+int g_wakeRead = -1;
+struct sigaction g_previous[std::size(kSignals)];
+
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void OnStopSignal(int signal)
+{
+    const int savedErrno = errno;
+    int none = 0;
+    g_caught.compare_exchange_strong(none, signal, std::memory_order_relaxed);
+    const int fd = g_wakeWrite.load(std::memory_order_relaxed);
+    if (fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t wrote = ::write(fd, &byte, 1);  // a full pipe is readable already
+    }
+    errno = savedErrno;
+}
+
+}  // namespace
+
+StopSignals::StopSignals()
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+        g_wakeRead = ends[0];
+        g_wakeWrite.store(ends[1], std::memory_order_relaxed);
+    }
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kSignals) sigaddset(&action.sa_mask, signal);
+    action.sa_flags = SA_RESTART;  // the flag and the pipe tell; no call elsewhere fails with EINTR
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &g_previous[i]);
+    // A signal that came before the pipe was made is still seen.
+    if (g_caught.load(std::memory_order_relaxed) != 0 && g_wakeRead >= 0) OnStopSignal(Caught());
+}
+
+StopSignals::~StopSignals()
+{
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    const int write = g_wakeWrite.exchange(-1, std::memory_order_relaxed);
+    if (write >= 0) ::close(write);
+    if (g_wakeRead >= 0) ::close(g_wakeRead);
+    g_wakeRead = -1;
+}
+
+int StopSignals::Caught() { return g_caught.load(std::memory_order_relaxed); }
+
+int StopSignals::Descriptor() { return g_wakeRead; }
+
+void StopSignals::Resend(int signal)
+{
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    std::_Exit(128 + signal);  // not reached: the default action of these signals ends the process
+}
+
+void TreatFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
+
+}  // namespace Kernel

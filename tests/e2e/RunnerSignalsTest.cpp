@@ -1,0 +1,320 @@
+// The runner stopped by a signal and under a file size limit: it ends its child,
+// leaves nothing behind and dies by the signal; a limit is a write error.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/EndedProcess.h"
+#include "tests/support/TemporaryFolder.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+// Named, so that a unity build can put it beside the golden cases' helpers.
+namespace RunnerSignalsTest {
+
+// A pipe that stays silent this long means a hung run, not a slow machine.
+constexpr int kHangMilliseconds = 120000;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// ROOT/Velmira.app/Contents/MacOS/Velmira is the program, ROOT/work the runner's
+// folder, ROOT/tmp its TMPDIR and ROOT/output its logs, which hold "before".
+class Tree {
+public:
+    explicit Tree(bool realProgram) : m_folder("velmira-signals")
+    {
+        const fs::path program = Program();
+        fs::create_directories(program.parent_path());
+        fs::copy_file(realProgram ? VELMIRA_EXECUTABLE : VELMIRA_FAKE_CHILD, program);
+        if (realProgram)
+            fs::copy(fs::path(VELMIRA_EXECUTABLE).parent_path().parent_path() / "Resources",
+                     Root() / "Velmira.app/Contents/Resources", fs::copy_options::recursive);
+        for (const char* folder : {"work", "tmp", "home", "output"}) fs::create_directories(Root() / folder);
+        for (const char* log : {"summary.log", "failed.log"}) WriteAll(Root() / "output" / log, "before\n");
+    }
+
+    const fs::path& Root() const { return m_folder.Path(); }
+    fs::path Program() const { return Root() / "Velmira.app/Contents/MacOS/Velmira"; }
+    fs::path Work() const { return Root() / "work"; }
+    fs::path Tmp() const { return Root() / "tmp"; }
+
+    // What a stopped or failed run must leave as it was.
+    void ExpectLogsKept() const
+    {
+        EXPECT_EQ(Names(Root() / "output"), (std::set<std::string>{"failed.log", "summary.log"}));
+        for (const char* log : {"summary.log", "failed.log"}) EXPECT_EQ(ReadAll(Root() / "output" / log), "before\n") << log;
+    }
+
+private:
+    TestSupport::TemporaryFolder m_folder;
+};
+
+// One run of the runner in its own process group, in ROOT/work, with standard
+// output and error read through pipes.
+class StartedRun {
+public:
+    StartedRun(const Tree& tree, std::vector<std::string> words, rlim_t fileSizeLimit = RLIM_INFINITY)
+    {
+        words.insert(words.begin(), tree.Program().string());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> texts;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string_view text = *entry;
+            if (!text.starts_with("TMPDIR=") && !text.starts_with("HOME=") && !text.starts_with("PWD=")) texts.emplace_back(text);
+        }
+        texts.push_back("TMPDIR=" + tree.Tmp().string());
+        texts.push_back("HOME=" + (tree.Root() / "home").string());
+        texts.push_back("PWD=" + tree.Work().string());
+        std::vector<char*> envp;
+        for (std::string& text : texts) envp.push_back(text.data());
+        envp.push_back(nullptr);
+
+        int out[2], err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            if (::setpgid(0, 0) != 0 || ::chdir(tree.Work().c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(126);
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::setpgid(m_pid, m_pid);  // also here, so that the group exists before any signal is sent to it
+        ::close(out[1]);
+        ::close(err[1]);
+        m_out = out[0];
+        m_err = err[0];
+    }
+    ~StartedRun()
+    {
+        if (m_status < 0) Finish();
+    }
+
+    // Reads standard output up to the end of the first line holding `text`.
+    void ReadUntil(const std::string& text)
+    {
+        for (std::size_t from = 0;;) {
+            const std::size_t found = m_stdout.find(text, from);
+            if (found != std::string::npos && m_stdout.find('\n', found) != std::string::npos) return;
+            from = m_stdout.size() > text.size() ? m_stdout.size() - text.size() : 0;
+            if (!ReadSome(m_out, m_stdout)) {
+                ADD_FAILURE() << "the run ended before printing '" << text << "':\n" << m_stdout;
+                return;
+            }
+        }
+    }
+
+    void Signal(int signal, bool wholeGroup) { ::kill(wholeGroup ? -m_pid : m_pid, signal); }
+
+    // Waits for the runner and returns its wait status. Whatever of its group
+    // outlives it is reported and killed.
+    int Finish()
+    {
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {}
+        m_status = status;
+        if (::kill(-m_pid, 0) == 0) {
+            ADD_FAILURE() << "a process of the run outlived the runner";
+            ::kill(-m_pid, SIGKILL);
+        }
+        while (ReadSome(m_out, m_stdout)) {}
+        while (ReadSome(m_err, m_stderr)) {}
+        ::close(m_out);
+        ::close(m_err);
+        return status;
+    }
+
+    const std::string& Stdout() const { return m_stdout; }
+    const std::string& Stderr() const { return m_stderr; }
+
+private:
+    // False at the end of the output (or a hang).
+    static bool ReadSome(int fd, std::string& into)
+    {
+        pollfd watched{fd, POLLIN, 0};
+        if (::poll(&watched, 1, kHangMilliseconds) <= 0) return false;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) < 0 && errno == EINTR) {}
+        if (n <= 0) return false;
+        into.append(buffer, std::size_t(n));
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1, m_err = -1;
+    int m_status = -1;
+    std::string m_stdout, m_stderr;
+};
+
+struct Delivery {
+    int signal;
+    bool wholeGroup;  // Ctrl-C in a shell, or a service manager; else the runner alone
+};
+constexpr Delivery kDeliveries[] = {{SIGINT, true}, {SIGTERM, true}, {SIGHUP, true}, {SIGTERM, false}};
+
+std::string Describe(const Delivery& delivery, const std::string& moment)
+{
+    std::ostringstream text;
+    text << "signal " << delivery.signal << (delivery.wholeGroup ? " to the group" : " to the runner") << " after '"
+         << moment << "'";
+    return text.str();
+}
+
+void ExpectEndedBy(int status, int signal)
+{
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        << "status " << status << (WIFEXITED(status) ? " (exited)" : "");
+}
+
+// A child that has begun writing a baseline and an image beside its unit and
+// has files in its private temporary folder when the signal comes.
+TEST(RunnerSignals, AStoppedRunEndsItsChildAndLeavesNothingBehind)
+{
+    const char* moments[] = {"Testing unit: ./a.tsvelm", "PASSED", "Testing unit: ./b.tsvelm", "holding"};
+    for (const Delivery& delivery : kDeliveries) {
+        for (const char* moment : moments) {
+            SCOPED_TRACE(Describe(delivery, moment));
+            Tree tree(false);
+            WriteAll(tree.Work() / "a.tsvelm", "");
+            WriteAll(tree.Work() / "b.tsvelm",
+                     "tmpdir\nhold ./b.tsvelm_baseline\nhold ./b.tsvelm.failure.png\nout [INFO]holding\nwait\n");
+            WriteAll(tree.Work() / "c.tsvelm", "");
+            const std::set<std::string> units = Names(tree.Work());
+
+            StartedRun run(tree, {"regression"});
+            run.ReadUntil(moment);
+            run.Signal(delivery.signal, delivery.wholeGroup);
+            ExpectEndedBy(run.Finish(), delivery.signal);
+            EXPECT_EQ(Names(tree.Tmp()), std::set<std::string>{});
+            EXPECT_EQ(Names(tree.Work()), units);
+            tree.ExpectLogsKept();
+            EXPECT_EQ(run.Stdout().find("Testing unit: ./c.tsvelm"), std::string::npos) << run.Stdout();
+        }
+    }
+}
+
+// The real unit child, stopped at moments spread over its work: start-up,
+// load, renders, saving into its private folder.
+TEST(RunnerSignals, ARealRunStoppedAtVariedMomentsLeavesTheFoldersAsTheyWere)
+{
+    Tree tree(true);
+    const char* unit = "velmira-unit 1\nformat 0\nspread 32 24 #ffffffff\nrect 0 2 2 10 10 #ff0000ff\n"
+                       "history rect 0 8 8 6 6 #0000ffff\n";
+    // Stopped in the first two of four units, the run is never over before the signal.
+    for (const char* name : {"u1.tsvelm", "u2.tsvelm", "u3.tsvelm", "u4.tsvelm"}) WriteAll(tree.Work() / name, unit);
+    {
+        StartedRun create(tree, {"regression", "--create"});
+        const int status = create.Finish();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << create.Stdout() << create.Stderr();
+    }
+    for (const char* log : {"summary.log", "failed.log"}) WriteAll(tree.Root() / "output" / log, "before\n");
+    const std::set<std::string> units = Names(tree.Work());
+    ASSERT_EQ(units.size(), 12u);  // each unit with its baseline and metadata
+
+    constexpr int kRounds = 16;
+    for (int round = 0; round < kRounds; ++round) {
+        const Delivery& delivery = kDeliveries[round % std::size(kDeliveries)];
+        const std::string moment = round % 2 ? "Testing unit: ./u2.tsvelm" : "Testing unit: ./u1.tsvelm";
+        const auto delay = std::chrono::milliseconds(round * 2);
+        SCOPED_TRACE(Describe(delivery, moment) + " and " + std::to_string(delay.count()) + " ms");
+        StartedRun run(tree, {"regression"});
+        run.ReadUntil(moment);
+        std::this_thread::sleep_for(delay);
+        run.Signal(delivery.signal, delivery.wholeGroup);
+        ExpectEndedBy(run.Finish(), delivery.signal);
+        EXPECT_EQ(Names(tree.Tmp()), std::set<std::string>{});
+        EXPECT_EQ(Names(tree.Work()), units);
+        tree.ExpectLogsKept();
+    }
+}
+
+TEST(RunnerSignals, WritingABaselineRemovesTheUnitsStaleTemporaries)
+{
+    Tree tree(true);
+    WriteAll(tree.Work() / "s.tsvelm", "velmira-unit 1\nformat 0\nspread 8 8 #ffffffff\n");
+    const std::string gone = std::to_string(TestSupport::EndedProcess());
+    const std::string running = std::to_string(::getpid());
+    struct Planted {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const Planted planted[] = {
+        {"s.tsvelm_baseline.tmp" + gone + ".0.1a2b3c", true, true},
+        {"s.tsvelm_baseline.metadata.tmp" + gone + ".3.f", true, true},
+        {"s.tsvelm.failure.png.tmp" + gone + ".5.0", true, true},
+        {"s.tsvelm_baseline.tmp" + gone + ".1.1a2b3d", false, false},        // recent
+        {"s.tsvelm_baseline.tmp" + running + ".0.1a2b3c", true, false},      // its writer still runs
+        {"t.tsvelm_baseline.tmp" + gone + ".0.1a2b3c", true, false},         // another unit's
+        {"s.tsvelm_baseline.tmp" + gone + ".0.1a2b3c.old", true, false},     // not a temporary's name
+    };
+    std::set<std::string> expected{"s.tsvelm", "s.tsvelm_baseline", "s.tsvelm_baseline.metadata"};
+    for (const Planted& file : planted) {
+        WriteAll(tree.Work() / file.name, "partial");
+        if (file.old) fs::last_write_time(tree.Work() / file.name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+        if (!file.removed) expected.insert(file.name);
+    }
+
+    StartedRun run(tree, {"regression", "--create", "--file", "s.tsvelm"});
+    const int status = run.Finish();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.Stdout() << run.Stderr();
+    EXPECT_EQ(Names(tree.Work()), expected);
+}
+
+// With standard output to a pipe (a file would take the limit too), a limit of
+// 0 bytes fails both logs like a full disk.
+TEST(RunnerSignals, AFileSizeLimitIsReportedAsAWriteErrorAndKeepsTheOldLogs)
+{
+    Tree tree(false);
+    WriteAll(tree.Work() / "a.tsvelm", "exit 1\n");
+    WriteAll(tree.Work() / "b.tsvelm", "");
+    StartedRun run(tree, {"regression"}, 0);
+    const int status = run.Finish();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string output = (tree.Root() / "output").string();
+    EXPECT_EQ(run.Stderr(), "./a.tsvelm: Unit failed: the child exited with status 1\n"
+                            "Cannot write '" + output + "/failed.log': cannot write: File too large\n"
+                            "Cannot write '" + output + "/summary.log': cannot write: File too large\n");
+    EXPECT_TRUE(run.Stdout().ends_with("Units passed:  1\nUnits failed:  1\n")) << run.Stdout();
+    tree.ExpectLogsKept();
+}
+
+}  // namespace RunnerSignalsTest
