@@ -1,4 +1,4 @@
-// Starting a child with posix_spawn and reading its output a byte at a time.
+// Starting a child with posix_spawn and reading its output line by line.
 #include "regression/Process.h"
 
 #include <fcntl.h>
@@ -10,10 +10,12 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/ScopedFd.h"
 #include "platform/kernel/StopSignals.h"
+#include "regression/LineSplitter.h"
 
 extern char** environ;
 
@@ -103,25 +105,22 @@ bool Process::Run(std::vector<Kernel::String> arguments)
         ~Reaper() { Reap(); }
     } reaper{pid, readEnd};
 
+    // Each read takes whatever the pipe holds and never waits for more, so a
+    // line is handled as soon as its line feed arrives. What follows the last
+    // line feed when the output ends is dropped.
     bool stopped = false;
-    std::string line;
-    line.reserve(1024);
+    LineSplitter lines;
+    std::string chunk(std::size_t(64) << 10, '\0');
     for (;;) {
         if (!WaitForOutput(readEnd.Get())) {
             stopped = true;
             ::kill(pid, SIGKILL);
             break;
         }
-        char byte;
-        const ssize_t n = ::read(readEnd.Get(), &byte, 1);
+        const ssize_t n = ::read(readEnd.Get(), chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        if (byte == '\n') {
-            OnLine(Kernel::String(line));
-            line.clear();
-        } else {
-            line.push_back(byte);
-        }
+        lines.Append(std::string_view(chunk.data(), std::size_t(n)), [this](const Kernel::String& line) { OnLine(line); });
     }
     reaper.WaitForEnd();
     // A child that crashed or was killed leaves its private temporary folder

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/testing/ListingTypes.h"
+
 namespace Kernel {
 
 namespace {
@@ -66,6 +68,31 @@ bool RemoveTreeAt(int parent, const char* name)
         ::close(fd);
     }
     return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
+// Off while a test lists folders as a file system that gives no entry types.
+std::atomic<bool> g_listingGivesTypes{true};
+
+// The enumerator's type of the entry `name` of the open folder `folder`,
+// from the type the listing gave where it says enough, else from a stat.
+int EntryType(int folder, const char* name, unsigned char given)
+{
+    switch (given) {
+    case DT_REG: return FileEnumerator::File;
+    case DT_DIR: return FileEnumerator::Folder;
+    case DT_LNK:
+    case DT_UNKNOWN: break;
+    default: return FileEnumerator::Other;
+    }
+    struct stat info;
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return FileEnumerator::Other;
+    if (S_ISREG(info.st_mode)) return FileEnumerator::File;
+    if (S_ISDIR(info.st_mode)) return FileEnumerator::Folder;
+    // A link to a file counts as a file; a link to a folder is never reported
+    // as a folder, so that walks cannot loop.
+    if (S_ISLNK(info.st_mode) && ::fstatat(folder, name, &info, 0) == 0 && S_ISREG(info.st_mode))
+        return FileEnumerator::File;
+    return FileEnumerator::Other;
 }
 
 void RemoveTemporaryDirectory()
@@ -202,21 +229,15 @@ Counted<FileEnumerator> FileEnumerator::Create(const String& folder, bool withPa
 {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return {};
+    const int fd = ::dirfd(dir);
+    const bool typesGiven = g_listingGivesTypes.load(std::memory_order_relaxed);
     Counted<FileEnumerator> result(new FileEnumerator);
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         Entry e;
         e.name = String(entry->d_name);
-        const String full = folder.empty() ? e.name : PathTraitsUnix::Append(folder, e.name);
-        e.path = withPaths ? full : e.name;
-        struct stat info;
-        if (::lstat(full.c_str(), &info) == 0) {
-            if (S_ISREG(info.st_mode)) e.type = File;
-            else if (S_ISDIR(info.st_mode)) e.type = Folder;
-            // A link to a file counts as a file; a link to a folder is never
-            // reported as a folder, so that walks cannot loop.
-            else if (S_ISLNK(info.st_mode) && ::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) e.type = File;
-        }
+        e.path = withPaths && !folder.empty() ? PathTraitsUnix::Append(folder, e.name) : e.name;
+        e.type = EntryType(fd, entry->d_name, typesGiven ? entry->d_type : static_cast<unsigned char>(DT_UNKNOWN));
         result->m_entries.push_back(std::move(e));
     }
     ::closedir(dir);
@@ -298,5 +319,13 @@ String PathTraitsUnix::RemoveLastComponent(const String& path)
     if (slash == 0) return String("/");
     return String(p.substr(0, slash));
 }
+
+namespace testing {
+
+ListingWithoutTypes::ListingWithoutTypes() { g_listingGivesTypes.store(false, std::memory_order_relaxed); }
+
+ListingWithoutTypes::~ListingWithoutTypes() { g_listingGivesTypes.store(true, std::memory_order_relaxed); }
+
+}  // namespace testing
 
 }  // namespace Kernel

@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "regression/LineSplitter.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -50,6 +52,76 @@ ChildExit RunScript(LineCollector& collector, const std::string& text)
     const Script script(text);
     collector.Run({VELMIRA_FAKE_CHILD, "-file", String(script.Path())});
     return collector.LastExit();
+}
+
+struct SplitCase {
+    std::string stream;
+    std::vector<std::string> lines;
+    std::string pending;
+};
+
+std::vector<std::string> Split(const std::vector<std::string_view>& pieces, std::string& pending)
+{
+    LineSplitter splitter;
+    std::vector<std::string> lines;
+    for (const std::string_view piece : pieces)
+        splitter.Append(piece, [&lines](const String& line) { lines.push_back(line.str()); });
+    pending = splitter.Pending();
+    return lines;
+}
+
+// The same lines whether the stream comes whole, a byte a read, or cut in two
+// at any point: several lines in one piece, a line over several pieces.
+TEST(LineSplitter, LinesDoNotDependOnHowTheStreamIsCut)
+{
+    using namespace std::string_literals;
+    const std::vector<SplitCase> cases{
+        {"first\nsecond\n", {"first", "second"}, ""},
+        {"\n\n", {"", ""}, ""},
+        {"carriage\r\nreturn\r\r\n", {"carriage\r", "return\r\r"}, ""},
+        {"nul\0inside\n\0\n"s, {"nul\0inside"s, "\0"s}, ""},
+        {"whole\nunterminated", {"whole"}, "unterminated"},
+        {"no line feed at all", {}, "no line feed at all"},
+        {"", {}, ""},
+    };
+    for (const SplitCase& c : cases) {
+        const std::string_view stream = c.stream;
+        std::vector<std::vector<std::string_view>> cuts{{stream}, {}};
+        for (std::size_t i = 0; i < stream.size(); ++i) cuts[1].push_back(stream.substr(i, 1));
+        for (std::size_t at = 0; at <= stream.size(); ++at) cuts.push_back({stream.substr(0, at), stream.substr(at)});
+        for (const auto& pieces : cuts) {
+            std::string pending;
+            EXPECT_EQ(Split(pieces, pending), c.lines) << "stream of " << c.stream.size() << " bytes in "
+                                                        << pieces.size() << " pieces";
+            EXPECT_EQ(pending, c.pending);
+        }
+    }
+}
+
+TEST(LineSplitter, ALineIsHandedOverAtItsLineFeedNotAtTheNextPiece)
+{
+    LineSplitter splitter;
+    std::vector<std::string> lines;
+    const auto collect = [&lines](const String& line) { lines.push_back(line.str()); };
+    splitter.Append("[START]Load unit\n[INFO]par", collect);
+    EXPECT_EQ(lines, std::vector<std::string>{"[START]Load unit"});
+    splitter.Append("tial", collect);
+    EXPECT_EQ(lines.size(), 1u);
+    splitter.Append("\n", collect);
+    EXPECT_EQ(lines, (std::vector<std::string>{"[START]Load unit", "[INFO]partial"}));
+    EXPECT_EQ(splitter.Pending(), "");
+}
+
+// A line longer than any one read of the pipe, written in parts, arrives
+// whole and with its carriage return.
+TEST(Process, ALongLineWrittenInPartsArrivesWhole)
+{
+    const std::string big(300000, 'x');
+    LineCollector collector;
+    const ChildExit exit = RunScript(collector, "partial [START]" + big + "\npartial tail\\r\nout \nout [END]\n");
+    const std::vector<std::string> expected{"[START]" + big + "tail\r", "[END]"};
+    EXPECT_EQ(collector.lines, expected);
+    EXPECT_TRUE(exit.Succeeded());
 }
 
 TEST(Process, EveryCompleteLineArrivesInOrderAndTheLastPartIsDropped)

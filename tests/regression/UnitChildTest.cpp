@@ -1,5 +1,6 @@
 // The unit child's set-up values, image clean-up, baseline choice, metadata save, assertion handling and leak test.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -21,6 +23,7 @@
 #include "platform/kernel/CommandLineArguments.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/System.h"
+#include "platform/kernel/testing/ListingTypes.h"
 #include "platform/raster/Formats.h"
 #include "regression/Regression.h"
 #include "regression/TestScope.h"
@@ -189,22 +192,27 @@ TEST(UnitChildImages, DeleteImagesRemovesOnlyTheUnitsPNGFilesInItsFolder)
         {"star.tsvelm", "shapes"},
         {"./star.tsvelm", "shapes"},
     };
-    for (const auto& [unit, from] : units) {
-        Folder folder;
-        for (const auto& [name, removed] : files) WriteAll(folder.Path() / name, "x");
-        fs::create_directories(folder.Path() / "shapes/star.tsvelm.folder.png");
-        std::string path = unit;
-        if (path.rfind("ABS/", 0) == 0) path = (folder.Path() / path.substr(4)).string();
-        const ChildResult result = RunForked([&, path = path, from = from] {
-            if (::chdir((folder.Path() / from).c_str()) != 0) return 2;
-            RegressionTestAccess::DeleteImages(Regression(path.c_str(), RegressionOptions{}));
-            return 0;
-        });
-        ASSERT_EQ(result.status, 0);
-        for (const auto& [name, removed] : files)
-            EXPECT_EQ(fs::exists(folder.Path() / name), !removed) << "unit " << unit << ", file " << name;
-        EXPECT_TRUE(fs::is_directory(folder.Path() / "shapes/star.tsvelm.folder.png")) << unit;
-    }
+    // Also where the folder's listing gives no entry types.
+    for (const bool typesGiven : {true, false})
+        for (const auto& [unit, from] : units) {
+            Folder folder;
+            for (const auto& [name, removed] : files) WriteAll(folder.Path() / name, "x");
+            fs::create_directories(folder.Path() / "shapes/star.tsvelm.folder.png");
+            std::string path = unit;
+            if (path.rfind("ABS/", 0) == 0) path = (folder.Path() / path.substr(4)).string();
+            const ChildResult result = RunForked([&, path = path, from = from] {
+                std::optional<Kernel::testing::ListingWithoutTypes> withoutTypes;
+                if (!typesGiven) withoutTypes.emplace();
+                if (::chdir((folder.Path() / from).c_str()) != 0) return 2;
+                RegressionTestAccess::DeleteImages(Regression(path.c_str(), RegressionOptions{}));
+                return 0;
+            });
+            ASSERT_EQ(result.status, 0);
+            for (const auto& [name, removed] : files)
+                EXPECT_EQ(fs::exists(folder.Path() / name), !removed)
+                    << "unit " << unit << ", file " << name << ", types given " << typesGiven;
+            EXPECT_TRUE(fs::is_directory(folder.Path() / "shapes/star.tsvelm.folder.png")) << unit;
+        }
 
     // A path that is no existing unit file removes nothing: empty, a folder, a
     // bare prefix of the images' names, a folder named like a unit, a unit
@@ -226,6 +234,52 @@ TEST(UnitChildImages, DeleteImagesRemovesOnlyTheUnitsPNGFilesInItsFolder)
         EXPECT_TRUE(fs::exists(folder.Path() / "shapes/box.tsvelm.failure.png")) << unit;
         EXPECT_TRUE(fs::exists(folder.Path() / "shapes/gone.tsvelm.failure.png")) << unit;
         for (const auto& [name, removed] : files) EXPECT_TRUE(fs::exists(folder.Path() / name)) << unit << " " << name;
+    }
+}
+
+// In a folder of thousands of units and their companions, the clean-up of one
+// unit removes that unit's images and nothing else: not the images of units
+// whose names extend its own, not a folder, a pipe or a link to a folder named
+// like an image. A link to an image is removed itself, never its target.
+TEST(UnitChildImages, DeleteImagesInAFolderOfThousandsOfEntries)
+{
+    constexpr int kUnits = 2000;
+    for (const bool typesGiven : {true, false}) {
+        Folder folder;
+        const fs::path units = folder.Path() / "units";
+        fs::create_directories(units);
+        for (int i = 0; i < kUnits; ++i) {
+            const std::string unit = "u" + std::to_string(i) + ".tsvelm";
+            for (const char* suffix : {"", "_baseline", "_baseline.metadata", ".failure.png", ".difference.png"})
+                std::ofstream(units / (unit + suffix)) << "x";
+        }
+        const fs::path target = folder.Path() / "target.png";
+        std::ofstream(target) << "x";
+        fs::create_symlink(target, units / "u12.tsvelm.link.png");
+        fs::create_directory_symlink(folder.Path(), units / "u12.tsvelm.linkdir.png");
+        fs::create_directories(units / "u12.tsvelm.folder.png");
+        ASSERT_EQ(::mkfifo((units / "u12.tsvelm.pipe.png").c_str(), 0600), 0);
+
+        const ChildResult result = RunForked([&] {
+            std::optional<Kernel::testing::ListingWithoutTypes> withoutTypes;
+            if (!typesGiven) withoutTypes.emplace();
+            RegressionTestAccess::DeleteImages(Regression((units / "u12.tsvelm").c_str(), RegressionOptions{}));
+            return 0;
+        });
+        ASSERT_EQ(result.status, 0);
+        std::set<std::string> gone;
+        for (int i = 0; i < kUnits; ++i) {
+            const std::string unit = "u" + std::to_string(i) + ".tsvelm";
+            for (const char* suffix : {"", "_baseline", "_baseline.metadata", ".failure.png", ".difference.png"})
+                if (!fs::exists(fs::symlink_status(units / (unit + suffix)))) gone.insert(unit + suffix);
+        }
+        for (const char* other : {"u12.tsvelm.link.png", "u12.tsvelm.linkdir.png", "u12.tsvelm.folder.png",
+                                  "u12.tsvelm.pipe.png"})
+            if (!fs::exists(fs::symlink_status(units / other))) gone.insert(other);
+        const std::set<std::string> expected{"u12.tsvelm.difference.png", "u12.tsvelm.failure.png",
+                                             "u12.tsvelm.link.png"};
+        EXPECT_EQ(gone, expected) << "types given " << typesGiven;
+        EXPECT_TRUE(fs::exists(target));
     }
 }
 

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/testing/ListingTypes.h"
 #include "tests/support/ScopedEnv.h"
 
 using Kernel::FileSystem;
@@ -158,6 +160,8 @@ protected:
     String root;
 };
 
+// The same entries and types whether the listing gives each entry's type or
+// leaves every one to a stat.
 TEST_F(FolderTest, EnumeratorSortsAndDoesNotFollowFolderLinks)
 {
     Touch("b.tsvelm");
@@ -165,15 +169,22 @@ TEST_F(FolderTest, EnumeratorSortsAndDoesNotFollowFolderLinks)
     Touch("B.tsvelm");
     ASSERT_EQ(::symlink((root.str() + "/sub").c_str(), (root.str() + "/linkdir").c_str()), 0);
     ASSERT_EQ(::symlink((root.str() + "/a.tsvelm").c_str(), (root.str() + "/linkfile").c_str()), 0);
+    ASSERT_EQ(::symlink((root.str() + "/gone").c_str(), (root.str() + "/linkgone").c_str()), 0);
+    ASSERT_EQ(::mkfifo((root.str() + "/pipe").c_str(), 0600), 0);
 
-    auto listing = Kernel::FileEnumerator::Create(root, true);
-    ASSERT_TRUE(listing);
-    std::string names;
-    for (const auto& e : listing->Entries()) names += e.name.str() + ":" + std::to_string(e.type) + " ";
-    EXPECT_EQ(names, "B.tsvelm:1 a.tsvelm:1 b.tsvelm:1 linkdir:0 linkfile:1 sub:2 ");
-    EXPECT_EQ(listing->GetEntry(0).path.str(), root.str() + "/B.tsvelm");
-    EXPECT_EQ(Kernel::FileEnumerator::Create(root, false)->GetEntry(0).path.str(), "B.tsvelm");
-    EXPECT_FALSE(Kernel::FileEnumerator::Create(root.str() + "/missing", true));
+    for (const bool typesGiven : {true, false}) {
+        std::optional<Kernel::testing::ListingWithoutTypes> withoutTypes;
+        if (!typesGiven) withoutTypes.emplace();
+        auto listing = Kernel::FileEnumerator::Create(root, true);
+        ASSERT_TRUE(listing);
+        std::string names;
+        for (const auto& e : listing->Entries()) names += e.name.str() + ":" + std::to_string(e.type) + " ";
+        EXPECT_EQ(names, "B.tsvelm:1 a.tsvelm:1 b.tsvelm:1 linkdir:0 linkfile:1 linkgone:0 pipe:0 sub:2 ")
+            << "types given: " << typesGiven;
+        EXPECT_EQ(listing->GetEntry(0).path.str(), root.str() + "/B.tsvelm");
+        EXPECT_EQ(Kernel::FileEnumerator::Create(root, false)->GetEntry(0).path.str(), "B.tsvelm");
+        EXPECT_FALSE(Kernel::FileEnumerator::Create(root.str() + "/missing", true));
+    }
 }
 
 TEST_F(FolderTest, DeleteRemovesTreesButNotLinkTargets)
