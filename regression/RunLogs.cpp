@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/kernel/ScopedFd.h"
 #include "regression/LineProtocol.h"
 #include "regression/TextHelpers.h"
 
@@ -34,11 +35,10 @@ bool RunLog::Commit(std::FILE* err)
 bool CommitRunLogs(RunLog& failedLog, RunLog& summaryLog, const String& folder, std::FILE* err)
 {
     // Without the lock (a folder that cannot be opened) each log is still whole.
-    const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock >= 0) ::flock(lock, LOCK_EX);
+    const Kernel::ScopedFd lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (lock.IsValid()) ::flock(lock.Get(), LOCK_EX);
     const bool failedWritten = failedLog.Commit(err);
     const bool summaryWritten = summaryLog.Commit(err);
-    if (lock >= 0) ::close(lock);
     return failedWritten && summaryWritten;
 }
 
