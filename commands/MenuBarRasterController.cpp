@@ -6,10 +6,13 @@
 #include <unordered_map>
 
 #include "commands/CurrentDocumentLookups.h"
+#include "commands/DocumentCommandQueue.h"
 #include "commands/DocumentTools.h"
 #include "commands/RasterAdjustmentDefaults.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/engine/AffineTool.h"
+#include "platform/engine/FlattenCommand.h"
+#include "platform/engine/UICommands.h"
 #include "platform/kernel/Dispatch.h"
 #include "platform/uiframework/Managers.h"
 
@@ -64,6 +67,11 @@ void AddAdjustmentLayer(void (*enqueue)(Kernel::Counted<Tool>, Record, Raster::C
         WithoutView::EmptyTool, &ShowAdjustmentsPanel);
 }
 
+void QueueRasterFill(FillCommandMode mode)
+{
+    QueueNewDocumentCommand<RasterFillCommand>(mode, Kernel::Consolidated<Renderer::Colour>(), 1.0, Raster::BlendModeType(0));
+}
+
 }  // namespace
 
 // One definition per row, by its Body; an Own action is defined in its family's file.
@@ -79,9 +87,17 @@ void AddAdjustmentLayer(void (*enqueue)(Kernel::Counted<Tool>, Record, Raster::C
 #define VELMIRA_RASTER_ADJUSTMENT_LAYER(target, defaults) AddAdjustmentLayer(&RasterTarget::target, &adjustmentdefaults::defaults)
 #define VELMIRA_RASTER_ACTION_Adjustment(member, call) \
     void MenuBarRasterController::member(NSObject*) { VELMIRA_RASTER_ADJUSTMENT_LAYER call; }
+#define VELMIRA_RASTER_QUEUE_COMMAND(Command, ...) QueueNewDocumentCommand<Command>(__VA_ARGS__)
+#define VELMIRA_RASTER_ACTION_Command(member, call) \
+    void MenuBarRasterController::member(NSObject*) { VELMIRA_RASTER_QUEUE_COMMAND call; }
+#define VELMIRA_RASTER_ACTION_Fill(member, call) \
+    void MenuBarRasterController::member(NSObject*) { QueueRasterFill(call); }
 #define VELMIRA_DEFINE_RASTER_ACTION(member, family, body, call, rules) VELMIRA_RASTER_ACTION_##body(member, call)
 VELMIRA_RASTER_MENU_ACTIONS(VELMIRA_DEFINE_RASTER_ACTION)
 #undef VELMIRA_DEFINE_RASTER_ACTION
+#undef VELMIRA_RASTER_ACTION_Fill
+#undef VELMIRA_RASTER_ACTION_Command
+#undef VELMIRA_RASTER_QUEUE_COMMAND
 #undef VELMIRA_RASTER_ACTION_Adjustment
 #undef VELMIRA_RASTER_ADJUSTMENT_LAYER
 #undef VELMIRA_RASTER_ACTION_RangeMask

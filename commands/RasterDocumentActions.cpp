@@ -1,17 +1,17 @@
-// The raster menu's document commands written by hand: fills, flatten, text visibility, repeat, the focal-point tool,
-// the export-cube panel, the snapshot sheet, saving with history and selection files; the live projections are made
-// from their rows.
+// The raster menu's document commands written by hand: repeat, the focal-point tool, the export-cube panel, the
+// snapshot sheet, saving with history and selection files; the fills, flatten, text visibility and the live
+// projections are made from their rows.
 #include <functional>
 
 #include "appshell/Localisation.h"
 #include "commands/CurrentDocumentLookups.h"
+#include "commands/DocumentCommandQueue.h"
 #include "commands/MenuBarRasterController.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appkit/NSDate.h"
 #include "platform/appkit/NSDateFormatter.h"
 #include "platform/appkit/NSPanels.h"
 #include "platform/appkit/NSURL.h"
-#include "platform/engine/FlattenCommand.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/UICommands.h"
 #include "platform/uiframework/Dialogs.h"
@@ -28,24 +28,6 @@ constexpr const char* kHistoryConfirmation =
     "it.\r\n\r\nDo you still want to enable \"Save With History\"?";
 
 using SelectionFileCall = void (*)(Kernel::Counted<Tool>, const Kernel::StringT<Kernel::TEncUtf8>&);
-
-void QueueDocumentCommand(Kernel::Counted<DocumentCommand> command, DocumentView* view)
-{
-    PersonaController::GetInstance()->EnqueueCommand(std::move(command), ViewDocument(view), false);
-}
-
-// A new Command for the current view's document, queued with an empty document handle without a view.
-template <class Command, class... Args>
-void QueueNewDocumentCommand(Args... args)
-{
-    const Ref<DocumentView> view(CurrentDocumentView());
-    QueueDocumentCommand(Kernel::MakeCounted<Command>(args...), view.get());
-}
-
-void QueueRasterFill(FillCommandMode mode)
-{
-    QueueNewDocumentCommand<RasterFillCommand>(mode, Kernel::Consolidated<Renderer::Colour>(), 1.0, Raster::BlendModeType(0));
-}
 
 // Queues a snapshot named `entered` for the document of the view current when the sheet ends. Captures nothing.
 void AddDocumentSnapshotHandler(const NSString& entered, NSInteger result)
@@ -84,12 +66,6 @@ NSString SnapshotSheetText(const char* key) { return LocalisedStringWithContext(
 NSString HistoryAlertText(const char* key) { return LocalisedStringWithContext(NSString(key), NSString(kHistoryContext)); }
 
 }  // namespace
-
-void MenuBarRasterController::fillPrimary(NSObject*) { QueueRasterFill(FillCommandModePrimary); }
-void MenuBarRasterController::fillSecondary(NSObject*) { QueueRasterFill(FillCommandModeSecondary); }
-void MenuBarRasterController::flatten(NSObject*) { QueueNewDocumentCommand<Commands::FlattenCommand>(); }
-void MenuBarRasterController::showAllText(NSObject*) { QueueNewDocumentCommand<ShowAllTextCommand>(true); }
-void MenuBarRasterController::hideAllText(NSObject*) { QueueNewDocumentCommand<ShowAllTextCommand>(false); }
 
 // Queues a new copy of the document's last repeatable command; the command itself is never queued again.
 void MenuBarRasterController::repeat(NSObject*)

@@ -7,6 +7,8 @@
 //     ViewToolCall  the same, but only with a view;
 //     RangeMask     as ViewToolCall, with a completion that brings the live mask panel up;
 //     Adjustment    Call is (target function, record defaults): a new adjustment layer from the record;
+//     Command       Call is (command class, its arguments): a new command queued for the view's document;
+//     Fill          queues a raster fill of the fill mode Call for the view's document;
 //     Own           written by hand in its family's file (Call is _).
 // - Rules: the menu validation rules that name it, in chain order (Base: none, the base class answers).
 #pragma once
@@ -177,11 +179,11 @@
     X(premultiply, Edits, ToolCall, PreMultiply, Base) \
     X(postdivide, Edits, ToolCall, PostDivide, Base) \
     X(linearFit, Edits, ToolCall, LinearFit, Filter) \
-    X(fillPrimary, Document, Own, _, Filter) \
-    X(fillSecondary, Document, Own, _, Filter) \
-    X(flatten, Document, Own, _, Flatten) \
-    X(showAllText, Document, Own, _, Base) \
-    X(hideAllText, Document, Own, _, Base) \
+    X(fillPrimary, Document, Fill, FillCommandModePrimary, Filter) \
+    X(fillSecondary, Document, Fill, FillCommandModeSecondary, Filter) \
+    X(flatten, Document, Command, (Commands::FlattenCommand), Flatten) \
+    X(showAllText, Document, Command, (ShowAllTextCommand, true), Base) \
+    X(hideAllText, Document, Command, (ShowAllTextCommand, false), Base) \
     X(repeat, Document, Own, _, Repeat) \
     X(setTransformFocalPoint, Document, Own, _, Base) \
     X(exportCube, Document, Own, _, Base) \
