@@ -1,6 +1,7 @@
 // The one definition of each variable the libraries declare, and their once-only initialisation.
 #include "appshell/LibraryDefinitions.h"
 
+#include "platform/appframework/PersonaCodes.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/kernel/Trace.h"
 
@@ -9,7 +10,7 @@
 namespace Tessaron {
 
 namespace TechnicalPersona {
-extern const std::uint32_t Id = 0x74656368;  // 'tech'
+extern const std::uint32_t Id = PersonaCodes::kTechnical;
 extern const char* const ShortName = "Tech";
 }  // namespace TechnicalPersona
 

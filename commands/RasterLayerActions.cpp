@@ -1,20 +1,16 @@
 // The raster menu's layer actions written by hand: the unnamed group, the new-pattern dialog, the liquify layer
 // with its persona switch and the invert layer; the other layer actions are made from their rows.
-#include <cstdint>
-
 #include "commands/CurrentDocumentLookups.h"
 #include "commands/MenuBarRasterController.h"
 #include "commands/RasterAdjustmentDefaults.h"
 #include "platform/appframework/BaseTargets.h"
+#include "platform/appframework/PersonaCodes.h"
 #include "platform/appkit/NSApplication.h"
-#include "platform/kernel/FourCharacterCode.h"
 #include "platform/uiframework/Dialogs.h"
 
 namespace {
 
 namespace LayerTarget = Tessaron::RasterBaseTarget;
-
-constexpr std::uint32_t kLiquifyPersona = Kernel::FourCharacterCode("liqu");
 
 }  // namespace
 
@@ -41,7 +37,7 @@ void MenuBarRasterController::addPatternRasterLayer(NSObject*)
 void MenuBarRasterController::addLiquifyFilterRasterLayer(NSObject*)
 {
     CallWithViewTool(&LayerTarget::EnqueueAddLiquifyFilterRasterNodeWithTool, WithoutView::EmptyTool);
-    if (AppController* controller = AppController::controller()) controller->setupWorkspaceByUID(kLiquifyPersona);
+    if (AppController* controller = AppController::controller()) controller->setupWorkspaceByUID(Tessaron::PersonaCodes::kLiquify);
 }
 
 // Invert takes no record and brings no panel up.

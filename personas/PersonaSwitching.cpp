@@ -9,22 +9,15 @@
 #include "platform/appframework/Application.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appframework/LibraryDefinitions.h"
+#include "platform/appframework/PersonaCodes.h"
 #include "platform/engine/DocumentController.h"
-#include "platform/kernel/FourCharacterCode.h"
 #include "platform/objc/ClassRegistry.h"
 #include "platform/uiframework/Dialogs.h"
 #include "platform/uiframework/WorkspaceInfo.h"
 
 namespace {
 
-constexpr std::uint32_t kRaster = Kernel::FourCharacterCode("rast");
-constexpr std::uint32_t kDrawing = Kernel::FourCharacterCode("vect");
-constexpr std::uint32_t kLiquify = Kernel::FourCharacterCode("liqu");
-constexpr std::uint32_t kDevelop = Kernel::FourCharacterCode("deve");
-constexpr std::uint32_t kExport = Kernel::FourCharacterCode("expo");
-constexpr std::uint32_t kPixel = Kernel::FourCharacterCode("pixe");
-constexpr std::uint32_t kLayout = Kernel::FourCharacterCode("layo");
-constexpr std::uint32_t kToneMapping = Kernel::FourCharacterCode("hdr ");
+namespace PersonaCodes = Tessaron::PersonaCodes;
 
 // The persona actions in the order they are tested. The technical persona's
 // ID is the libraries' constant, read when it is needed (0 stands for it here).
@@ -33,15 +26,15 @@ struct PersonaAction {
     std::uint32_t persona;
 };
 constexpr std::array<PersonaAction, 9> kPersonaActions{{
-    {"ostranePersona:", kRaster},
-    {"drawPersona:", kDrawing},
-    {"liquifyPersona:", kLiquify},
-    {"developPersona:", kDevelop},
-    {"exportPersona:", kExport},
+    {"ostranePersona:", PersonaCodes::kRaster},
+    {"drawPersona:", PersonaCodes::kDrawing},
+    {"liquifyPersona:", PersonaCodes::kLiquify},
+    {"developPersona:", PersonaCodes::kDevelop},
+    {"exportPersona:", PersonaCodes::kExport},
     {"technicalPersona:", 0},
-    {"pixelPersona:", kPixel},
-    {"layoutPersona:", kLayout},
-    {"HDRPersona:", kToneMapping},
+    {"pixelPersona:", PersonaCodes::kPixel},
+    {"layoutPersona:", PersonaCodes::kLayout},
+    {"HDRPersona:", PersonaCodes::kToneMapping},
 }};
 
 std::uint32_t TechnicalPersonaID() { return Tessaron::TechnicalPersona::Id; }
@@ -178,9 +171,9 @@ bool CommonSharedCommandController::validateMenuItem(NSMenuItem* item)
     // The develop persona is offered only where the app framework counts it
     // among the user's personas; without an application or such a persona it is not.
     bool offered = true;
-    if (*persona == kDevelop) {
+    if (*persona == PersonaCodes::kDevelop) {
         Tessaron::Application* application = Tessaron::Application::Current();
-        offered = application && application->IsUserPersona(application->GetPersonaFromId(kDevelop));
+        offered = application && application->IsUserPersona(application->GetPersonaFromId(PersonaCodes::kDevelop));
     }
     const WorkspaceInfo* workspace = CurrentWorkspace();
     item->setState(workspace && workspace->tessaronUID() == *persona ? NSControlStateValueOn : NSControlStateValueOff);
@@ -211,12 +204,14 @@ void CommonSharedCommandController::switchToConditionalWorkspace(std::uint32_t p
 
 void CommonSharedCommandController::ostranePersona(NSObject*)
 {
-    switchToConditionalWorkspace(kRaster, LocalisedStringWithContext(NSString("Ostrane Persona."), NSString(" Workspace Warning Caption")));
+    switchToConditionalWorkspace(PersonaCodes::kRaster,
+                                 LocalisedStringWithContext(NSString("Ostrane Persona."), NSString(" Workspace Warning Caption")));
 }
 
 void CommonSharedCommandController::drawPersona(NSObject*)
 {
-    switchToConditionalWorkspace(kDrawing, LocalisedStringWithContext(NSString("Velmira Persona."), NSString(" Workspace Warning Caption")));
+    switchToConditionalWorkspace(PersonaCodes::kDrawing,
+                                 LocalisedStringWithContext(NSString("Velmira Persona."), NSString(" Workspace Warning Caption")));
 }
 
 void CommonSharedCommandController::liquifyPersona(NSObject*)
@@ -225,24 +220,25 @@ void CommonSharedCommandController::liquifyPersona(NSObject*)
     Kernel::Counted<const DocumentController> document = CurrentDocument();
     const bool allowed = Tessaron::RasterBaseTarget::CanLiquify(document);
     document = nullptr;
-    if (allowed) SetUpWorkspace(kLiquify);
+    if (allowed) SetUpWorkspace(PersonaCodes::kLiquify);
     else ShowAlert(kLiquifyAlert);
 }
 
 void CommonSharedCommandController::developPersona(NSObject*)
 {
-    SwitchToRasterSubPersona(kDevelop, &Tessaron::RasterBaseTarget::CanDevelop, kDevelopMacroAlert, kDevelopRGBAlert);
+    SwitchToRasterSubPersona(PersonaCodes::kDevelop, &Tessaron::RasterBaseTarget::CanDevelop, kDevelopMacroAlert, kDevelopRGBAlert);
 }
 
 void CommonSharedCommandController::HDRPersona(NSObject*)
 {
-    SwitchToRasterSubPersona(kToneMapping, &Tessaron::RasterBaseTarget::CanToneMap, kToneMappingMacroAlert, kToneMappingRGBAlert);
+    SwitchToRasterSubPersona(PersonaCodes::kToneMapping, &Tessaron::RasterBaseTarget::CanToneMap, kToneMappingMacroAlert,
+                             kToneMappingRGBAlert);
 }
 
-void CommonSharedCommandController::exportPersona(NSObject*) { PlainSwitch(kExport); }
+void CommonSharedCommandController::exportPersona(NSObject*) { PlainSwitch(PersonaCodes::kExport); }
 void CommonSharedCommandController::technicalPersona(NSObject*) { PlainSwitch(TechnicalPersonaID()); }
-void CommonSharedCommandController::pixelPersona(NSObject*) { PlainSwitch(kPixel); }
-void CommonSharedCommandController::layoutPersona(NSObject*) { PlainSwitch(kLayout); }
+void CommonSharedCommandController::pixelPersona(NSObject*) { PlainSwitch(PersonaCodes::kPixel); }
+void CommonSharedCommandController::layoutPersona(NSObject*) { PlainSwitch(PersonaCodes::kLayout); }
 
 void RegisterPersonaSwitchingClasses(objc::ClassRegistry& registry)
 {

@@ -4,10 +4,10 @@
 #include "appshell/Localisation.h"
 #include "commands/CurrentDocumentLookups.h"
 #include "platform/appframework/LibraryDefinitions.h"
+#include "platform/appframework/PersonaCodes.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/UICommands.h"
-#include "platform/kernel/FourCharacterCode.h"
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
 
@@ -30,7 +30,7 @@ bool SupportsVectoralExport()
 
 bool VectorWorkspace::init()
 {
-    if (!initIdentity(Kernel::FourCharacterCode("vect"), "Draw", "MainMenuVector", ToolNumber::Move)) return false;
+    if (!initIdentity(Tessaron::PersonaCodes::kDrawing, "Draw", "MainMenuVector", ToolNumber::Move)) return false;
     _preferredBrushType = 1;
     _drawColourContextAsLine = true;
     _isPersistant = true;
@@ -43,7 +43,7 @@ NSString VectorWorkspace::localisedName() { return PersonaName("Velmira"); }
 
 bool PixelWorkspace::init()
 {
-    if (!initIdentity(Kernel::FourCharacterCode("pixe"), "Pixel", "MainMenuPixel", ToolNumber::Move)) return false;
+    if (!initIdentity(Tessaron::PersonaCodes::kPixel, "Pixel", "MainMenuPixel", ToolNumber::Move)) return false;
     makeKeyboardAccelerators();
     return true;
 }
@@ -53,7 +53,7 @@ NSString PixelWorkspace::localisedName() { return PersonaName("Pixel"); }
 bool ExportWorkspace::init()
 {
     const char* menu = SupportsVectoralExport() ? "MainMenuVelmiraExport" : "MainMenuOstraneExport";
-    if (!initIdentity(Kernel::FourCharacterCode("expo"), "Export", menu, ToolNumber::Slice)) return false;
+    if (!initIdentity(Tessaron::PersonaCodes::kExport, "Export", menu, ToolNumber::Slice)) return false;
     _drawColourContextAsLine = true;
     _displayExport = true;
     if (!SupportsVectoralExport()) _viewIsRaster = true;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/appframework/testing/AppFrameworkTesting.h"
-#include "platform/kernel/FourCharacterCode.h"
+#include "platform/appframework/PersonaCodes.h"
 #include "platform/kernel/Journal.h"
 
 using platform::Journal;
@@ -22,14 +22,14 @@ std::atomic<Application*> g_current{nullptr};
 Application::Application(Product product, CloudServices::BuildKind build, UIParadigm paradigm)
     : m_product(product), m_build(build), m_paradigm(paradigm)
 {
-    struct Known { const char (&code)[5]; const char* name; bool user; };
+    using namespace PersonaCodes;
+    struct Known { std::uint32_t code; const char* name; bool user; };
     const Known known[] = {
-        {"vect", "Designer", true}, {"pixe", "Pixel", true},     {"expo", "Export", true},
-        {"tech", "Tech", true},     {"rast", "Raster", true},    {"deve", "Develop", false},
-        {"liqu", "Liquify", false}, {"layo", "Layout", true},    {"hdr ", "Tone Mapping", false},
+        {kDrawing, "Designer", true}, {kPixel, "Pixel", true},     {kExport, "Export", true},
+        {kTechnical, "Tech", true},   {kRaster, "Raster", true},   {kDevelop, "Develop", false},
+        {kLiquify, "Liquify", false}, {kLayout, "Layout", true},   {kToneMapping, "Tone Mapping", false},
     };
-    for (const Known& k : known)
-        m_personas.push_back(Kernel::MakeCounted<Persona>(Kernel::FourCharacterCode(k.code), Kernel::String(k.name), k.user));
+    for (const Known& k : known) m_personas.push_back(Kernel::MakeCounted<Persona>(k.code, Kernel::String(k.name), k.user));
     m_current = m_personas.front();
     Application* expected = nullptr;
     if (!g_current.compare_exchange_strong(expected, this)) throw std::logic_error("an application already exists");

@@ -61,9 +61,8 @@ public:
     CloudServices::BuildKind GetBuildKind() const { return m_build; }
     UIParadigm GetUIParadigm() const { return m_paradigm; }
 
-    // The personas: drawing 'vect' (current at start), pixel 'pixe', export
-    // 'expo', technical 'tech', raster 'rast', develop 'deve', liquify 'liqu',
-    // layout 'layo', tone mapping 'hdr '. Null for another ID.
+    // The personas of PersonaCodes.h, the drawing persona current at start.
+    // Null for another ID.
     Kernel::Counted<Persona> GetPersonaFromId(std::uint32_t id) const;
     // Never null, but for the testing hook ClearCurrentPersona.
     Kernel::Counted<Persona> GetCurrentPersona() const { return m_current; }

@@ -3,6 +3,7 @@
 
 #include "platform/appframework/Application.h"
 #include "platform/appframework/BaseTargets.h"
+#include "platform/appframework/PersonaCodes.h"
 #include "platform/appkit/NSArray.h"
 #include "platform/appkit/NSEvent.h"
 #include "platform/appkit/NSNotificationCenter.h"
@@ -13,7 +14,6 @@
 #include "platform/engine/ContextMenuRequest.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/Tools.h"
-#include "platform/kernel/FourCharacterCode.h"
 #include "platform/kernel/Journal.h"
 #include "platform/objc/ClassRegistry.h"
 #include "platform/uiframework/AppController.h"
@@ -115,16 +115,16 @@ void Application::makeFrameworkWorkspaces()
         const char* studio;
         const char* keys;
     };
-    using Kernel::FourCharacterCode;
+    namespace Codes = Tessaron::PersonaCodes;
     const Own own[] = {
-        {FourCharacterCode("rast"), "Raster", "MainMenuRaster", ToolNumber::Move, "StudioRaster",
+        {Codes::kRaster, "Raster", "MainMenuRaster", ToolNumber::Move, "StudioRaster",
          "RasterToolsKeyboardAcceleratorPopulator"},
-        {FourCharacterCode("deve"), "Develop", "MainMenuDevelop", ToolNumber::DevelopView, "StudioDevelop",
+        {Codes::kDevelop, "Develop", "MainMenuDevelop", ToolNumber::DevelopView, "StudioDevelop",
          "DevelopToolsKeyboardAcceleratorPopulator"},
-        {FourCharacterCode("liqu"), "Liquify", "MainMenuLiquify", ToolNumber::LiquifyForward, "StudioLiquify",
+        {Codes::kLiquify, "Liquify", "MainMenuLiquify", ToolNumber::LiquifyForward, "StudioLiquify",
          "LiquifyToolsKeyboardAcceleratorPopulator"},
-        {FourCharacterCode("hdr "), "Tone Mapping", "", ToolNumber::View, nullptr, nullptr},
-        {FourCharacterCode("layo"), "Layout", "", ToolNumber::Move, nullptr, nullptr},
+        {Codes::kToneMapping, "Tone Mapping", "", ToolNumber::View, nullptr, nullptr},
+        {Codes::kLayout, "Layout", "", ToolNumber::Move, nullptr, nullptr},
     };
     for (const Own& o : own) {
         Ref<FrameworkWorkspace> workspace =
@@ -135,9 +135,9 @@ void Application::makeFrameworkWorkspaces()
         workspace->setObjects(std::move(studio), std::move(keys));
         m_controller->addWorkspace(workspace);
     }
-    if (Ref<NSObject> raster = makeByName("MenuBarRasterController")) m_menuBarControllers[FourCharacterCode("rast")] = raster.get();
+    if (Ref<NSObject> raster = makeByName("MenuBarRasterController")) m_menuBarControllers[Codes::kRaster] = raster.get();
     if (Ref<NSObject> exporting = makeByName("MenuBarExportController"))
-        m_menuBarControllers[FourCharacterCode("expo")] = exporting.get();
+        m_menuBarControllers[Codes::kExport] = exporting.get();
     makeByName("CommonSharedCommandController");
 }
 
