@@ -20,15 +20,29 @@ namespace personas {
 
 namespace {
 
-constexpr std::uint32_t kSignature = 0x414BFF00;
+// The native document's layout as this reader knows it: only the fields it
+// reads. The view reads the file itself, without the document engine, so these
+// are its own constants and not the engine writer's; a test shows a document
+// the engine saved, which keeps the two in step. Numbers are little-endian.
+namespace ReaderLayout {
+// The header, from the start of the file.
+constexpr std::uint64_t kHeaderSize = 64;
+constexpr std::uint32_t kSignature = 0x414BFF00;  // at 0
+constexpr std::size_t kVersionAt = 4;             // u16
 constexpr std::uint16_t kOldestVersion = 7;
 constexpr std::uint16_t kNewestVersion = 11;
+constexpr std::size_t kInformationTagAt = 12;
 constexpr std::uint32_t kInformationTag = 0x666E4923;  // "#Inf"
-constexpr std::uint32_t kSectionMark = 0xFFFFFFFF;
-constexpr std::uint32_t kThumbnailTag = 0x626D6854;  // "Thmb"
-constexpr std::uint64_t kHeaderSize = 64;
-constexpr std::uint64_t kRecordHead = 16;  // mark, tag, 8 bytes not read
-constexpr std::uint64_t kRecordTail = 13;  // R, S, one byte not read
+constexpr std::size_t kInformationAt = 24;             // u64 O
+// The information record, from O, read as a head and a tail.
+constexpr std::uint64_t kRecordHead = 16;              // mark, tag, 8 bytes not read
+constexpr std::uint64_t kRecordTail = 13;              // R, S, one byte not read
+constexpr std::uint32_t kSectionMark = 0xFFFFFFFF;     // at 0
+constexpr std::size_t kThumbnailTagAt = 4;
+constexpr std::uint32_t kThumbnailTag = 0x626D6854;    // "Thmb"
+constexpr std::size_t kThumbnailOffsetAt = 16;         // u64 R, from O
+constexpr std::size_t kThumbnailLengthAt = 24;         // u32 S
+}  // namespace ReaderLayout
 
 template <class T>
 T Little(const std::uint8_t* p)
@@ -45,6 +59,7 @@ T Little(const std::uint8_t* p)
 template <class ReadAt>
 ThumbnailReadResult Parse(std::uint64_t fileSize, ReadAt&& readAt)
 {
+    using namespace ReaderLayout;
     ThumbnailReadResult result;
     auto fail = [&result](ThumbnailReadStatus status) {
         result.status = status;
@@ -55,21 +70,22 @@ ThumbnailReadResult Parse(std::uint64_t fileSize, ReadAt&& readAt)
     std::uint8_t header[kHeaderSize];
     if (fileSize < kHeaderSize || !readAt(0, header, kHeaderSize)) return fail(ThumbnailReadStatus::ShortHeader);
     if (Little<std::uint32_t>(header) != kSignature) return fail(ThumbnailReadStatus::BadSignature);
-    const std::uint16_t version = Little<std::uint16_t>(header + 4);
+    const std::uint16_t version = Little<std::uint16_t>(header + kVersionAt);
     if (version < kOldestVersion || version > kNewestVersion) return fail(ThumbnailReadStatus::BadVersion);
-    if (Little<std::uint32_t>(header + 12) != kInformationTag) return fail(ThumbnailReadStatus::BadInformationTag);
+    if (Little<std::uint32_t>(header + kInformationTagAt) != kInformationTag)
+        return fail(ThumbnailReadStatus::BadInformationTag);
 
-    const std::uint64_t o = Little<std::uint64_t>(header + 24);
+    const std::uint64_t o = Little<std::uint64_t>(header + kInformationAt);
     std::uint8_t record[kRecordHead + kRecordTail];
     if (o > fileSize || fileSize - o < kRecordHead || !readAt(o, record, kRecordHead))
         return fail(ThumbnailReadStatus::InformationOutsideFile);
-    if (Little<std::uint32_t>(record) != kSectionMark || Little<std::uint32_t>(record + 4) != kThumbnailTag)
+    if (Little<std::uint32_t>(record) != kSectionMark || Little<std::uint32_t>(record + kThumbnailTagAt) != kThumbnailTag)
         return fail(ThumbnailReadStatus::BadInformationWords);
     if (fileSize - o < kRecordHead + kRecordTail || !readAt(o + kRecordHead, record + kRecordHead, kRecordTail))
         return fail(ThumbnailReadStatus::InformationOutsideFile);
 
-    const std::uint64_t r = Little<std::uint64_t>(record + 16);
-    const std::uint32_t s = Little<std::uint32_t>(record + 24);
+    const std::uint64_t r = Little<std::uint64_t>(record + kThumbnailOffsetAt);
+    const std::uint32_t s = Little<std::uint32_t>(record + kThumbnailLengthAt);
     if (s == 0) return fail(ThumbnailReadStatus::EmptyThumbnail);
     const std::uint64_t afterO = fileSize - o;
     if (r > afterO || s > afterO - r) return fail(ThumbnailReadStatus::ThumbnailOutsideFile);

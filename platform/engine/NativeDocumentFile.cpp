@@ -51,7 +51,7 @@ Kernel::Result<std::vector<std::uint8_t>> WriteNativeFile(const DocumentContent&
     out.Put<std::uint32_t>(Crc32(bodyBytes));
     out.bytes.resize(kNativeHeaderSize, 0);
 
-    out.Put<std::uint32_t>(0xFFFFFFFFu);
+    out.Put<std::uint32_t>(kInformationMark);
     out.Put<std::uint32_t>(kThumbnailTag);
     out.Put<std::uint32_t>(std::uint32_t(thumbnail.width));
     out.Put<std::uint32_t>(std::uint32_t(thumbnail.height));
@@ -82,7 +82,7 @@ Kernel::Result<DocumentContent> ReadNativeFile(std::span<const std::uint8_t> byt
     if (!Inside(information, kInformationSize, bytes.size()))
         return Failure("native file information section lies outside the file");
     ByteReader info(bytes, std::size_t(information));
-    if (info.Get<std::uint32_t>() != 0xFFFFFFFFu || info.Get<std::uint32_t>() != kThumbnailTag)
+    if (info.Get<std::uint32_t>() != kInformationMark || info.Get<std::uint32_t>() != kThumbnailTag)
         return Failure("native file information section has no thumbnail");
     info.Get<std::uint64_t>();  // thumbnail width and height
     const auto thumbnailOffset = info.Get<std::uint64_t>();

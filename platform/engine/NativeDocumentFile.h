@@ -21,6 +21,7 @@ inline constexpr std::uint32_t kNativeSignature = 0x414BFF00;
 inline constexpr std::uint16_t kNativeVersion = 11;
 inline constexpr std::uint16_t kNativeOldestVersion = 7;
 inline constexpr std::uint32_t kInformationTag = 0x666E4923;  // "#Inf"
+inline constexpr std::uint32_t kInformationMark = 0xFFFFFFFF;  // opens the information section
 inline constexpr std::uint32_t kThumbnailTag = 0x626D6854;    // "Thmb"
 inline constexpr std::size_t kNativeHeaderSize = 64;
 
