@@ -1,8 +1,9 @@
-// The six studio layouts' answers, kept as tables of page numbers.
+// The six studio layouts' answers, each layout one table of page numbers.
 #include "personas/StudioLayouts.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,43 +13,98 @@
 
 using namespace StudioPages;
 
+// What a layout shows and answers. Each part that a layout leaves empty makes
+// it leave the matching methods to the studio.
+struct StudioLayoutTable {
+    // A page of a book; one listed `advancedOnly` is shown only while the
+    // application allows advanced features, asked when the list reaches it.
+    struct Page {
+        constexpr Page(StudioPageID id, bool advancedOnly = false) : id(id), advancedOnly(advancedOnly) {}
+        StudioPageID id;
+        bool advancedOnly;
+    };
+    using Book = std::vector<Page>;
+    using Books = std::vector<Book>;
+
+    Books east{};
+    Books west{};
+    Books floating{};
+    // No floating shelves of its own: a floating shelf answers as the east book of its number.
+    bool floatingMirrorsEast = false;
+    // The front page of each east book in turn (NSNotFound: none); later books have none.
+    std::vector<NSUInteger> frontInEast{};
+    // East books from this number on start collapsed.
+    std::optional<NSUInteger> collapsedFromEastBook{};
+    std::vector<StudioPageID> hiddenAtStart{};
+    // Pages with their rank in the automatic collapse order; any other page ranks 0.
+    std::vector<std::pair<StudioPageID, NSUInteger>> collapseOrder{};
+};
+
 namespace {
 
-using Pages = std::vector<StudioPageID>;
-using Books = std::vector<Pages>;
-using Orders = std::vector<std::pair<StudioPageID, NSUInteger>>;
+using Table = StudioLayoutTable;
 
-Ref<NSArray> MakeList(const Pages& pages)
+bool HasEast(const Table& t) { return !t.east.empty(); }
+bool HasWest(const Table& t) { return !t.west.empty(); }
+bool HasFloating(const Table& t) { return !t.floating.empty() || t.floatingMirrorsEast; }
+bool HasFrontPages(const Table& t) { return !t.frontInEast.empty(); }
+bool HasCollapsedBooks(const Table& t) { return t.collapsedFromEastBook.has_value(); }
+bool HasHiddenPages(const Table& t) { return !t.hiddenAtStart.empty(); }
+bool HasCollapseOrder(const Table& t) { return !t.collapseOrder.empty(); }
+
+// The optional methods a layout implements, each with the part of the table that answers it.
+struct Answer {
+    const char* selector;
+    bool (*answered)(const Table&);
+};
+constexpr std::array<Answer, 10> kAnswers{{
+    {"numberOfBookInEastShelf", HasEast},
+    {"numberOfBookInWestShelf", HasWest},
+    {"numberOfFloatingShelves", HasFloating},
+    {"populateEastForBook:", HasEast},
+    {"populateWestForBook:", HasWest},
+    {"populateFloating:forBook:", HasFloating},
+    {"frontPageInEastForBook:", HasFrontPages},
+    {"collapseEastBook:", HasCollapsedBooks},
+    {"isVisibleOnStartUp:", HasHiddenPages},
+    {"autoCollapseOrderForPageID:", HasCollapseOrder},
+}};
+
+bool Implements(const Table& table, SEL s)
 {
+    static const std::array<SEL, kAnswers.size()> selectors = [] {
+        std::array<SEL, kAnswers.size()> out;
+        for (std::size_t i = 0; i < kAnswers.size(); ++i) out[i] = sel(kAnswers[i].selector);
+        return out;
+    }();
+    for (std::size_t i = 0; i < selectors.size(); ++i)
+        if (selectors[i] == s) return kAnswers[i].answered(table);
+    return false;
+}
+
+// Without an application object of the framework there are no advanced features to offer.
+bool AdvancedFeaturesAllowed()
+{
+    Application* app = Application::shared();
+    return app && app->allowAdvancedOstraneFeatures();
+}
+
+Ref<NSArray> BookOf(const Table::Books& books, NSUInteger book)
+{
+    if (book >= books.size()) return nullptr;
     Ref<NSArray> list = NSArray::array();
-    for (StudioPageID page : pages) list->addObject(NSNumber::numberWithUnsignedInt(page));
+    for (const Table::Page& page : books[book])
+        if (!page.advancedOnly || AdvancedFeaturesAllowed()) list->addObject(NSNumber::numberWithUnsignedInt(page.id));
     return list;
 }
 
-Ref<NSArray> BookOf(const Books& books, NSUInteger book)
-{
-    return book < books.size() ? MakeList(books[book]) : nullptr;
-}
-
-bool Lists(const Pages& pages, NSUInteger page)
-{
-    return std::find(pages.begin(), pages.end(), page) != pages.end();
-}
-
-NSUInteger OrderOf(const Orders& orders, NSUInteger page)
-{
-    for (const auto& [listed, order] : orders)
-        if (listed == page) return order;
-    return 0;
-}
-
 // The drawing, pixel and technical layouts share their floating shelves and collapse order.
-const Books kTextFloating = {
+const Table::Books kTextFloating = {
     {CharacterPage, ParagraphPage, SymbolsPage, ConstraintsPage, PlanesPage},
     {GlyphBrowserPage},
 };
 
-const Orders kVectorCollapseOrder = {
+const std::vector<std::pair<StudioPageID, NSUInteger>> kVectorCollapseOrder = {
     {NavigatorPage, 1}, {HistoryPage, 2}, {EffectsPage, 3}, {StylesPage, 4}, {BrushPage, 5},
     {SwatchesPage, 6}, {LinePage, 7}, {TransformPage, 8}, {LayerPage, 9}, {ColourPage, 10},
     {CharacterPage, 11}, {ParagraphPage, 12}, {SnapshotsPage, 13}, {SymbolsPage, 14},
@@ -57,243 +113,193 @@ const Orders kVectorCollapseOrder = {
 };
 
 // Pages the technical persona also hides at start; the drawing persona hides Stock, TextStyles and LayerState too.
-const Pages kTechnicalHidden = {
+const std::vector<StudioPageID> kTechnicalHidden = {
     DebugPage, SnapshotsPage, CharacterPage, ParagraphPage, SymbolsPage, ConstraintsPage, AssetsPage,
     TocPage, HDRPreviewPage, GlyphBrowserPage, FindAndReplacePage, PlaceToolSourcesPage, PlanesPage,
 };
 
-const Pages kVectorHidden = [] {
-    Pages pages = kTechnicalHidden;
+const std::vector<StudioPageID> kVectorHidden = [] {
+    std::vector<StudioPageID> pages = kTechnicalHidden;
     pages.insert(pages.end(), {StockPage, TextStylesPage, LayerStatePage});
     return pages;
 }();
 
-const objc::SelectorSet kVectorMethods = {
-    "numberOfBookInEastShelf", "numberOfBookInWestShelf", "numberOfFloatingShelves",
-    "populateEastForBook:", "populateWestForBook:", "populateFloating:forBook:",
-    "isVisibleOnStartUp:", "autoCollapseOrderForPageID:",
-};
-
 }  // namespace
 
-// ---- StudioVector
+// ---- The answers, once for every layout
 
-bool StudioVector::implements(SEL s) const { return kVectorMethods.contains(s); }
-NSUInteger StudioVector::numberOfBookInEastShelf() { return 3; }
-NSUInteger StudioVector::numberOfBookInWestShelf() { return 1; }
-NSUInteger StudioVector::numberOfFloatingShelves() { return 2; }
-
-Ref<NSArray> StudioVector::populateEastForBook(NSUInteger book)
+template <class Layout>
+bool StudioLayout<Layout>::implements(SEL s) const
 {
-    static const Books kEast = {
+    return Implements(Layout::kTable, s);
+}
+
+template <class Layout>
+NSUInteger StudioLayout<Layout>::numberOfBookInEastShelf()
+{
+    return HasEast(Layout::kTable) ? Layout::kTable.east.size() : StudioDelegate::numberOfBookInEastShelf();
+}
+
+template <class Layout>
+NSUInteger StudioLayout<Layout>::numberOfBookInWestShelf()
+{
+    return HasWest(Layout::kTable) ? Layout::kTable.west.size() : StudioDelegate::numberOfBookInWestShelf();
+}
+
+template <class Layout>
+NSUInteger StudioLayout<Layout>::numberOfFloatingShelves()
+{
+    return HasFloating(Layout::kTable) ? Layout::kTable.floating.size() : StudioDelegate::numberOfFloatingShelves();
+}
+
+template <class Layout>
+Ref<NSArray> StudioLayout<Layout>::populateEastForBook(NSUInteger book)
+{
+    return HasEast(Layout::kTable) ? BookOf(Layout::kTable.east, book) : StudioDelegate::populateEastForBook(book);
+}
+
+template <class Layout>
+Ref<NSArray> StudioLayout<Layout>::populateWestForBook(NSUInteger book)
+{
+    return HasWest(Layout::kTable) ? BookOf(Layout::kTable.west, book) : StudioDelegate::populateWestForBook(book);
+}
+
+// Chosen by the shelf in every layout; the book is ignored.
+template <class Layout>
+Ref<NSArray> StudioLayout<Layout>::populateFloating(NSUInteger shelf, NSUInteger book)
+{
+    const Table& t = Layout::kTable;
+    if (!HasFloating(t)) return StudioDelegate::populateFloating(shelf, book);
+    return BookOf(t.floatingMirrorsEast ? t.east : t.floating, shelf);
+}
+
+template <class Layout>
+NSUInteger StudioLayout<Layout>::frontPageInEastForBook(NSUInteger book)
+{
+    const Table& t = Layout::kTable;
+    if (!HasFrontPages(t)) return StudioDelegate::frontPageInEastForBook(book);
+    return book < t.frontInEast.size() ? t.frontInEast[book] : NSUInteger(NSNotFound);
+}
+
+template <class Layout>
+bool StudioLayout<Layout>::collapseEastBook(NSUInteger book)
+{
+    const Table& t = Layout::kTable;
+    return HasCollapsedBooks(t) ? book >= *t.collapsedFromEastBook : StudioDelegate::collapseEastBook(book);
+}
+
+template <class Layout>
+bool StudioLayout<Layout>::isVisibleOnStartUp(NSUInteger page)
+{
+    const Table& t = Layout::kTable;
+    if (!HasHiddenPages(t)) return StudioDelegate::isVisibleOnStartUp(page);
+    return std::find(t.hiddenAtStart.begin(), t.hiddenAtStart.end(), page) == t.hiddenAtStart.end();
+}
+
+template <class Layout>
+NSUInteger StudioLayout<Layout>::autoCollapseOrderForPageID(NSUInteger page)
+{
+    const Table& t = Layout::kTable;
+    if (!HasCollapseOrder(t)) return StudioDelegate::autoCollapseOrderForPageID(page);
+    for (const auto& [listed, order] : t.collapseOrder)
+        if (listed == page) return order;
+    return 0;
+}
+
+template class StudioLayout<StudioVector>;
+template class StudioLayout<StudioTechnical>;
+template class StudioLayout<StudioExport>;
+template class StudioLayout<StudioRaster>;
+template class StudioLayout<StudioDevelop>;
+template class StudioLayout<StudioLiquify>;
+
+// ---- The tables
+
+const StudioLayoutTable StudioVector::kTable{
+    .east = {
         {ColourPage, SwatchesPage, LinePage, AppearancePage},
         {LayerPage, LayerStatePage, BrushPage, EffectsPage, StylesPage, TextStylesPage, DebugPage},
         {TransformPage, NavigatorPage, HistoryPage, SnapshotsPage, HDRPreviewPage},
-    };
-    return BookOf(kEast, book);
-}
+    },
+    .west = {{AssetsPage, StockPage}},
+    .floating = kTextFloating,
+    .hiddenAtStart = kVectorHidden,
+    .collapseOrder = kVectorCollapseOrder,
+};
 
-Ref<NSArray> StudioVector::populateWestForBook(NSUInteger book)
-{
-    static const Books kWest = {{AssetsPage, StockPage}};
-    return BookOf(kWest, book);
-}
-
-Ref<NSArray> StudioVector::populateFloating(NSUInteger shelf, NSUInteger) { return BookOf(kTextFloating, shelf); }
-bool StudioVector::isVisibleOnStartUp(NSUInteger page) { return !Lists(kVectorHidden, page); }
-NSUInteger StudioVector::autoCollapseOrderForPageID(NSUInteger page) { return OrderOf(kVectorCollapseOrder, page); }
-
-// ---- StudioTechnical
-
-bool StudioTechnical::implements(SEL s) const { return kVectorMethods.contains(s); }
-NSUInteger StudioTechnical::numberOfBookInEastShelf() { return 3; }
-NSUInteger StudioTechnical::numberOfBookInWestShelf() { return 1; }
-NSUInteger StudioTechnical::numberOfFloatingShelves() { return 2; }
-
-Ref<NSArray> StudioTechnical::populateEastForBook(NSUInteger book)
-{
-    static const Books kEast = {
+const StudioLayoutTable StudioTechnical::kTable{
+    .east = {
         {ColourPage, SwatchesPage, LinePage, BrushPage, AppearancePage},
         {LayerPage, EffectsPage, StylesPage, TextStylesPage, StockPage, DebugPage},
         {TransformPage, HistoryPage, NavigatorPage, SnapshotsPage, HDRPreviewPage},
-    };
-    return BookOf(kEast, book);
-}
-
-Ref<NSArray> StudioTechnical::populateWestForBook(NSUInteger book)
-{
-    static const Books kWest = {{AssetsPage}};
-    return BookOf(kWest, book);
-}
-
-Ref<NSArray> StudioTechnical::populateFloating(NSUInteger shelf, NSUInteger) { return BookOf(kTextFloating, shelf); }
-bool StudioTechnical::isVisibleOnStartUp(NSUInteger page) { return !Lists(kTechnicalHidden, page); }
-NSUInteger StudioTechnical::autoCollapseOrderForPageID(NSUInteger page) { return OrderOf(kVectorCollapseOrder, page); }
-
-// ---- StudioExport
-
-namespace {
-const Books kExportEast = {
-    {ExportPage},
-    {ExportLayerPage, ExportableItemsPage, DebugPage},
-    {TransformPage, HistoryPage, NavigatorPage},
+    },
+    .west = {{AssetsPage}},
+    .floating = kTextFloating,
+    .hiddenAtStart = kTechnicalHidden,
+    .collapseOrder = kVectorCollapseOrder,
 };
-}  // namespace
 
-bool StudioExport::implements(SEL s) const
-{
-    static const objc::SelectorSet kMethods = {
-        "numberOfBookInEastShelf", "numberOfFloatingShelves", "populateEastForBook:",
-        "populateFloating:forBook:", "frontPageInEastForBook:", "isVisibleOnStartUp:",
-    };
-    return kMethods.contains(s);
-}
+const StudioLayoutTable StudioExport::kTable{
+    .east = {
+        {ExportPage},
+        {ExportLayerPage, ExportableItemsPage, DebugPage},
+        {TransformPage, HistoryPage, NavigatorPage},
+    },
+    .floatingMirrorsEast = true,
+    .frontInEast = {NSUInteger(NSNotFound), ExportableItemsPage},
+    .hiddenAtStart = {DebugPage},
+};
 
-NSUInteger StudioExport::numberOfBookInEastShelf() { return 3; }
-NSUInteger StudioExport::numberOfFloatingShelves() { return 0; }
-Ref<NSArray> StudioExport::populateEastForBook(NSUInteger book) { return BookOf(kExportEast, book); }
-Ref<NSArray> StudioExport::populateFloating(NSUInteger shelf, NSUInteger) { return BookOf(kExportEast, shelf); }
-
-NSUInteger StudioExport::frontPageInEastForBook(NSUInteger book)
-{
-    return book == 1 ? ExportableItemsPage : NSUInteger(NSNotFound);
-}
-
-bool StudioExport::isVisibleOnStartUp(NSUInteger page) { return page != DebugPage; }
-
-// ---- StudioRaster
-
-bool StudioRaster::implements(SEL s) const
-{
-    static const objc::SelectorSet kMethods = {
-        "numberOfBookInEastShelf", "numberOfBookInWestShelf", "numberOfFloatingShelves",
-        "populateEastForBook:", "populateWestForBook:", "populateFloating:forBook:",
-        "frontPageInEastForBook:", "isVisibleOnStartUp:", "autoCollapseOrderForPageID:",
-    };
-    return kMethods.contains(s);
-}
-
-NSUInteger StudioRaster::numberOfBookInEastShelf() { return 3; }
-NSUInteger StudioRaster::numberOfBookInWestShelf() { return 1; }
-NSUInteger StudioRaster::numberOfFloatingShelves() { return 2; }
-
-Ref<NSArray> StudioRaster::populateEastForBook(NSUInteger book)
-{
-    static const Books kEast = {
+const StudioLayoutTable StudioRaster::kTable{
+    .east = {
         {HistogramPage, WaveformPage, ColourPage, SwatchesPage},
         {AdjustmentPage, XMPPage, LayerPage, LayerStatePage, ChannelsPage, BrushPage, StockPage, EffectsPage,
          StylesPage, DebugPage},
         {NavigatorPage, TransformPage, HistoryPage, SnapshotsPage, InformationPage, HDRPreviewPage, GPUPage},
-    };
-    return BookOf(kEast, book);
-}
-
-Ref<NSArray> StudioRaster::populateWestForBook(NSUInteger book)
-{
-    if (book != 0) return nullptr;
-    Pages pages = {MacroPage, MacrosPage};
-    // Without an application object of the framework there are no advanced features to offer.
-    Application* app = Application::shared();
-    if (app && app->allowAdvancedOstraneFeatures()) pages.push_back(BatchPage);
-    pages.push_back(AssetsPage);
-    return MakeList(pages);
-}
-
-Ref<NSArray> StudioRaster::populateFloating(NSUInteger shelf, NSUInteger)
-{
-    static const Books kFloating = {
+    },
+    .west = {{MacroPage, MacrosPage, {BatchPage, true}, AssetsPage}},
+    .floating = {
         {CharacterPage, ParagraphPage, TextStylesPage, CloneBrushSourcesPage, LinksPage},
         {GlyphBrowserPage},
-    };
-    return BookOf(kFloating, shelf);
-}
-
-NSUInteger StudioRaster::frontPageInEastForBook(NSUInteger book)
-{
-    static const Pages kFront = {HistogramPage, LayerPage, NavigatorPage};
-    return book < kFront.size() ? kFront[book] : NSUInteger(NSNotFound);
-}
-
-bool StudioRaster::isVisibleOnStartUp(NSUInteger page)
-{
-    static const Pages kHidden = {
+    },
+    .frontInEast = {HistogramPage, LayerPage, NavigatorPage},
+    .hiddenAtStart = {
         StylesPage, AdjustmentPage, EffectsPage, SwatchesPage, XMPPage, DebugPage, MacroPage, WaveformPage,
         SnapshotsPage, MacrosPage, InformationPage, CharacterPage, ParagraphPage, AssetsPage, TextStylesPage,
         BatchPage, CloneBrushSourcesPage, HDRPreviewPage, GlyphBrowserPage, GPUPage, LinksPage, LayerStatePage,
-    };
-    return !Lists(kHidden, page);
-}
-
-NSUInteger StudioRaster::autoCollapseOrderForPageID(NSUInteger page)
-{
-    static const Orders kOrder = {
+    },
+    .collapseOrder = {
         {ChannelsPage, 1}, {NavigatorPage, 2}, {HistoryPage, 3}, {SnapshotsPage, 4}, {SwatchesPage, 5},
         {StylesPage, 6}, {StockPage, 7}, {XMPPage, 8}, {EffectsPage, 9}, {AdjustmentPage, 10},
         {TransformPage, 11}, {HistogramPage, 13}, {BrushPage, 14}, {ColourPage, 15}, {LayerPage, 16},
         {InformationPage, 18}, {CharacterPage, 19}, {ParagraphPage, 20}, {MacroPage, 21}, {MacrosPage, 22},
         {BatchPage, 23}, {TextStylesPage, 24}, {CloneBrushSourcesPage, 25}, {HDRPreviewPage, 26},
         {GlyphBrowserPage, 27}, {AssetsPage, 28}, {LinksPage, 29}, {GPUPage, 30},
-    };
-    return OrderOf(kOrder, page);
-}
-
-// ---- StudioDevelop
-
-namespace {
-const Books kDevelopEast = {
-    {HistogramPage, WaveformPage, DevelopMapPage, XMPPage, DevelopFocusPage},
-    {DevelopBasicPage, DevelopLensPage, DevelopDetailsPage, DevelopTonesPage, DevelopOverlaysPage},
-    {NavigatorPage, HistoryPage, DevelopSnapshotsPage, InformationPage, HDRPreviewPage, GPUPage, DebugPage},
+    },
 };
-}  // namespace
 
-bool StudioDevelop::implements(SEL s) const
-{
-    static const objc::SelectorSet kMethods = {
-        "numberOfBookInEastShelf", "numberOfFloatingShelves", "populateEastForBook:",
-        "populateFloating:forBook:", "collapseEastBook:", "isVisibleOnStartUp:",
-    };
-    return kMethods.contains(s);
-}
-
-NSUInteger StudioDevelop::numberOfBookInEastShelf() { return 3; }
-NSUInteger StudioDevelop::numberOfFloatingShelves() { return 0; }
-Ref<NSArray> StudioDevelop::populateEastForBook(NSUInteger book) { return BookOf(kDevelopEast, book); }
-Ref<NSArray> StudioDevelop::populateFloating(NSUInteger shelf, NSUInteger) { return BookOf(kDevelopEast, shelf); }
-bool StudioDevelop::collapseEastBook(NSUInteger book) { return book >= 2; }
-bool StudioDevelop::isVisibleOnStartUp(NSUInteger page) { return page != DebugPage && page != GPUPage; }
-
-// ---- StudioLiquify
-
-namespace {
-const Books kLiquifyEast = {
-    {LiquifyMeshPage, HistogramPage},
-    {LiquifyBrushPage, NavigatorPage, DebugPage},
-    {LiquifyMaskPage},
-    {HistoryPage, ChannelsPage, GPUPage},
+const StudioLayoutTable StudioDevelop::kTable{
+    .east = {
+        {HistogramPage, WaveformPage, DevelopMapPage, XMPPage, DevelopFocusPage},
+        {DevelopBasicPage, DevelopLensPage, DevelopDetailsPage, DevelopTonesPage, DevelopOverlaysPage},
+        {NavigatorPage, HistoryPage, DevelopSnapshotsPage, InformationPage, HDRPreviewPage, GPUPage, DebugPage},
+    },
+    .floatingMirrorsEast = true,
+    .collapsedFromEastBook = 2,
+    .hiddenAtStart = {DebugPage, GPUPage},
 };
-}  // namespace
 
-bool StudioLiquify::implements(SEL s) const
-{
-    static const objc::SelectorSet kMethods = {
-        "numberOfBookInEastShelf", "numberOfFloatingShelves", "populateEastForBook:",
-        "populateFloating:forBook:", "isVisibleOnStartUp:", "autoCollapseOrderForPageID:",
-    };
-    return kMethods.contains(s);
-}
-
-NSUInteger StudioLiquify::numberOfBookInEastShelf() { return 4; }
-NSUInteger StudioLiquify::numberOfFloatingShelves() { return 0; }
-Ref<NSArray> StudioLiquify::populateEastForBook(NSUInteger book) { return BookOf(kLiquifyEast, book); }
-Ref<NSArray> StudioLiquify::populateFloating(NSUInteger shelf, NSUInteger) { return BookOf(kLiquifyEast, shelf); }
-bool StudioLiquify::isVisibleOnStartUp(NSUInteger page) { return page != DebugPage && page != GPUPage; }
-
-NSUInteger StudioLiquify::autoCollapseOrderForPageID(NSUInteger page)
-{
-    static const Orders kOrder = {
+const StudioLayoutTable StudioLiquify::kTable{
+    .east = {
+        {LiquifyMeshPage, HistogramPage},
+        {LiquifyBrushPage, NavigatorPage, DebugPage},
+        {LiquifyMaskPage},
+        {HistoryPage, ChannelsPage, GPUPage},
+    },
+    .floatingMirrorsEast = true,
+    .hiddenAtStart = {DebugPage, GPUPage},
+    .collapseOrder = {
         {HistogramPage, 1}, {ChannelsPage, 2}, {NavigatorPage, 3}, {HistoryPage, 4},
         {LiquifyMaskPage, 5}, {LiquifyBrushPage, 6}, {LiquifyMeshPage, 7}, {GPUPage, 8},
-    };
-    return OrderOf(kOrder, page);
-}
+    },
+};
