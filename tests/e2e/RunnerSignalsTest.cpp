@@ -61,7 +61,17 @@ public:
         if (realProgram)
             fs::copy(fs::path(VELMIRA_EXECUTABLE).parent_path().parent_path() / "Resources",
                      Root() / "Velmira.app/Contents/Resources", fs::copy_options::recursive);
-        for (const char* folder : {"work", "tmp", "home", "output"}) fs::create_directories(Root() / folder);
+        fs::create_directories(Root() / "home");
+        Restart();
+    }
+
+    // An empty work folder and TMPDIR, and the logs as they were.
+    void Restart() const
+    {
+        for (const char* folder : {"work", "tmp", "output"}) {
+            fs::remove_all(Root() / folder);
+            fs::create_directories(Root() / folder);
+        }
         for (const char* log : {"summary.log", "failed.log"}) WriteAll(Root() / "output" / log, "before\n");
     }
 
@@ -208,10 +218,11 @@ void ExpectEndedBy(int status, int signal)
 TEST(RunnerSignals, AStoppedRunEndsItsChildAndLeavesNothingBehind)
 {
     const char* moments[] = {"Testing unit: ./a.tsvelm", "PASSED", "Testing unit: ./b.tsvelm", "holding"};
+    const Tree tree(false);
     for (const Delivery& delivery : kDeliveries) {
         for (const char* moment : moments) {
             SCOPED_TRACE(Describe(delivery, moment));
-            Tree tree(false);
+            tree.Restart();
             WriteAll(tree.Work() / "a.tsvelm", "");
             WriteAll(tree.Work() / "b.tsvelm",
                      "tmpdir\nhold ./b.tsvelm_baseline\nhold ./b.tsvelm.failure.png\nout [INFO]holding\nwait\n");
@@ -314,6 +325,23 @@ TEST(RunnerSignals, AFileSizeLimitIsReportedAsAWriteErrorAndKeepsTheOldLogs)
                             "Cannot write '" + output + "/failed.log': cannot write: File too large\n"
                             "Cannot write '" + output + "/summary.log': cannot write: File too large\n");
     EXPECT_TRUE(run.Stdout().ends_with("Units passed:  1\nUnits failed:  1\n")) << run.Stdout();
+    tree.ExpectLogsKept();
+}
+
+// The real child under the same limit: its saves fail with the reason instead
+// of SIGXFSZ ending it, so the unit fails and nothing half-written stays.
+TEST(RunnerSignals, UnderAFileSizeLimitTheRealChildFailsItsUnitWithTheReason)
+{
+    Tree tree(true);
+    WriteAll(tree.Work() / "u.tsvelm", "velmira-unit 1\nformat 0\nspread 8 8 #ffffffff\n");
+    StartedRun run(tree, {"regression", "--create"}, 0);
+    const int status = run.Finish();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(run.Stderr().find("cannot save: \"" + tree.Tmp().string() + "/velmira-"), std::string::npos) << run.Stderr();
+    EXPECT_NE(run.Stdout().find("FAILED: Reload document"), std::string::npos) << run.Stdout();
+    EXPECT_EQ(Names(tree.Tmp()), std::set<std::string>{});
+    EXPECT_EQ(Names(tree.Work()), std::set<std::string>{"u.tsvelm"});
     tree.ExpectLogsKept();
 }
 
