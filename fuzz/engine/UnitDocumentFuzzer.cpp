@@ -7,13 +7,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Engine::DocumentContent content;
-    Kernel::String error;
-    if (!Engine::ParseUnitDocument(std::string_view(reinterpret_cast<const char*>(data), size), content, error)) {
-        if (error.empty()) std::abort();  // a refusal always says why
+    const auto content = Engine::ParseUnitDocument(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!content) {
+        if (content.Error().empty()) std::abort();  // a refusal always says why
         return 0;
     }
-    Engine::DocumentContent again;
-    if (!Engine::ParseUnitDocument(Engine::WriteUnitDocument(content), again, error) || !(again == content)) std::abort();
+    const auto again = Engine::ParseUnitDocument(Engine::WriteUnitDocument(*content));
+    if (!again || !(*again == *content)) std::abort();
     return 0;
 }

@@ -18,7 +18,8 @@ void DocumentCommand::Run(DocumentController* document)
 {
     const char* name = GetCommandName();
     CommandCoverage::Record(name);
-    if (document) Engine::ApplyDebugOperations(document->GetContent().debug, name);
+    if (document)
+        Engine::ApplyDebugOperations(document->ReadContent([](const auto& content) { return content.debug; }), name);
     Execute(document);
     if (m_reportCompletion) platform::Journal::Instance().Add("engine", "CommandFinished", {platform::Journal::Text(name)});
 }

@@ -38,25 +38,17 @@ LoadDocumentCommand::LoadDocumentCommand(Kernel::String path, bool asCopy, LoadD
 void LoadDocumentCommand::Execute(DocumentController*)
 {
     m_document.Reset();
-    Engine::DocumentContent content;
-    Kernel::String error;
     const auto bytes = Engine::ReadWholeFile(m_path);
-    bool loaded = bool(bytes);
-    if (!bytes) {
-        error = Kernel::String(bytes.Error());
-    } else if (Engine::IsNativeFile(*bytes)) {
-        auto native = Engine::ReadNativeFile(*bytes);
-        loaded = bool(native);
-        if (native) content = *std::move(native);
-        else error = Kernel::String(native.Error());
-    } else {
-        loaded = Engine::ParseUnitDocument(
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), content, error);
-    }
+    auto loaded = [&bytes]() -> Kernel::Result<Engine::DocumentContent> {
+        if (!bytes) return Kernel::Failure(bytes.Error());
+        if (Engine::IsNativeFile(*bytes)) return Engine::ReadNativeFile(*bytes);
+        return Engine::ParseUnitDocument(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    }();
     if (!loaded) {
-        TraceFailure("cannot load", Kernel::String("\"") + m_path.view() + "\": " + error.view());
+        TraceFailure("cannot load", Kernel::String("\"") + m_path.view() + "\": " + loaded.Error());
         return;
     }
+    Engine::DocumentContent content = *std::move(loaded);
     const Engine::DebugOptions debug = content.debug;
     Kernel::Counted<DocumentController> document(new DocumentController(std::move(content)));
     if (debug.leakTiles) Engine::LeakTiles(debug.leakTiles);
@@ -74,7 +66,8 @@ void SaveDocumentAsCommand::Execute(DocumentController* document)
 {
     m_succeeded = false;
     if (!document) return TraceFailure("cannot save", "no document");
-    const Kernel::Result<std::vector<std::uint8_t>> bytes = Engine::WriteNativeFile(document->GetContent());
+    const Kernel::Result<std::vector<std::uint8_t>> bytes = document->ReadContent(
+        [](const Engine::DocumentContent& content) { return Engine::WriteNativeFile(content); });
     const Kernel::Result<void> written = bytes ? Engine::WriteFileAtomically(m_path, *bytes) : Kernel::Failure(bytes.Error());
     if (!written)
         return TraceFailure("cannot save", Kernel::String("\"") + m_path.view() + "\": " + written.Error());

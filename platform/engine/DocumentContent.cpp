@@ -2,7 +2,8 @@
 #include "platform/engine/DocumentContent.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <bit>
+#include <limits>
 
 #include "platform/raster/FormatCode.h"
 
@@ -10,32 +11,19 @@ namespace Engine {
 
 namespace {
 
-struct OperationHash {
-    std::size_t operator()(const DrawOperation& op) const
-    {
-        std::uint64_t h = 1469598103934665603ull;
-        auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-        mix(std::uint64_t(op.kind));
-        mix(op.spread);
-        mix(std::uint32_t(op.x));
-        mix(std::uint32_t(op.y));
-        mix(std::uint32_t(op.width));
-        mix(std::uint32_t(op.height));
-        mix(std::uint32_t(op.colour.r) | std::uint32_t(op.colour.g) << 8 | std::uint32_t(op.colour.b) << 16 |
-            std::uint32_t(op.colour.a) << 24);
-        return std::size_t(h);
-    }
-};
+std::uint64_t Hash(const DrawOperation& op)
+{
+    // Two words holding every field (never the padding), each mixed by a multiply.
+    const std::uint64_t first = std::uint64_t(std::uint32_t(op.x)) << 32 | std::uint32_t(op.y);
+    const std::uint64_t second = std::uint64_t(std::uint32_t(op.width)) << 32 | std::uint32_t(op.height);
+    const std::uint64_t third = std::uint64_t(op.spread) << 33 | std::uint64_t(op.kind) << 32 |
+                                (std::uint32_t(op.colour.r) | std::uint32_t(op.colour.g) << 8 |
+                                 std::uint32_t(op.colour.b) << 16 | std::uint32_t(op.colour.a) << 24);
+    std::uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (second * 0xC2B2AE3D27D4EB4Full) ^ (third * 0x165667B19E3779F9ull);
+    return h ^ (h >> 29);
+}
 
 }  // namespace
-
-std::vector<DrawOperation> DocumentContent::CurrentOperations() const
-{
-    std::vector<DrawOperation> operations(base);
-    const auto applied = std::size_t(std::clamp<std::int64_t>(undoPosition, 0, std::int64_t(history.size())));
-    operations.insert(operations.end(), history.begin(), history.begin() + std::ptrdiff_t(applied));
-    return operations;
-}
 
 DocumentContent DocumentContent::StateAtDepth(std::int32_t depth) const
 {
@@ -66,14 +54,31 @@ void DocumentContent::EnforceStackLimit(std::int32_t limit)
 std::size_t DocumentContent::DeduplicateBase()
 {
     // A later identical operation paints exactly the same pixels with the same
-    // colour, so the earlier one never shows.
-    std::unordered_set<DrawOperation, OperationHash> later;
-    std::vector<DrawOperation> kept;
-    kept.reserve(base.size());
-    for (auto it = base.rbegin(); it != base.rend(); ++it)
-        if (later.insert(*it).second) kept.push_back(*it);
-    const std::size_t removed = base.size() - kept.size();
-    base.assign(kept.rbegin(), kept.rend());
+    // colour, so the earlier one never shows. Walking from the end, an operation
+    // is kept when no identical one was kept yet: an open-addressing table of
+    // indices into `base` (at most a million operations) instead of a node per
+    // operation.
+    constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+    const std::size_t size = base.size();
+    const std::size_t mask = std::bit_ceil(2 * size + 2) - 1;
+    std::vector<std::uint32_t> slots(mask + 1, kEmpty);
+    std::vector<bool> keep(size, false);
+    std::size_t removed = 0;
+    for (std::size_t i = size; i-- > 0;) {
+        std::size_t at = std::size_t(Hash(base[i])) & mask;
+        while (slots[at] != kEmpty && !(base[slots[at]] == base[i])) at = (at + 1) & mask;
+        if (slots[at] == kEmpty) {
+            slots[at] = std::uint32_t(i);
+            keep[i] = true;
+        } else {
+            ++removed;
+        }
+    }
+    if (removed == 0) return 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        if (keep[i]) base[kept++] = base[i];
+    base.resize(kept);
     return removed;
 }
 

@@ -1,6 +1,7 @@
 // What a document is made of: format, profile, spreads, drawing operations, history, macro, snapshots.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -70,8 +71,19 @@ struct DocumentContent {
 
     friend bool operator==(const DocumentContent&, const DocumentContent&) = default;
 
-    // The operations that make the current state: the base, then the applied history.
-    std::vector<DrawOperation> CurrentOperations() const;
+    // Calls `f` with each operation that makes the current state: the base,
+    // then the applied history.
+    template <class F>
+    void ForEachCurrentOperation(F&& f) const
+    {
+        for (const DrawOperation& op : base) f(op);
+        for (std::size_t i = 0; i < AppliedCount(); ++i) f(history[i]);
+    }
+    // How many history entries are applied: the undo position within the history.
+    std::size_t AppliedCount() const
+    {
+        return std::size_t(std::clamp<std::int64_t>(undoPosition, 0, std::int64_t(history.size())));
+    }
     // The state of snapshot `depth` as a document of its own: base plus the first
     // `depth` entries, with no history, macro, snapshots or debug operations.
     DocumentContent StateAtDepth(std::int32_t depth) const;

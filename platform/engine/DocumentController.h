@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "platform/engine/DocumentContent.h"
 #include "platform/engine/DocumentControllerArchive.h"
@@ -59,6 +60,9 @@ public:
     // Runs `change` on the content under the document's lock.
     template <class F>
     auto ModifyContent(F&& change);
+    // Runs `read` on the content under the document's lock, without copying it.
+    template <class F>
+    auto ReadContent(F&& read) const;
 
     const Kernel::Counted<Engine::DocumentState>& GetState() const { return m_state; }
 
@@ -73,4 +77,11 @@ auto DocumentController::ModifyContent(F&& change)
 {
     std::lock_guard<std::mutex> hold(m_state->lock);
     return change(m_state->content);
+}
+
+template <class F>
+auto DocumentController::ReadContent(F&& read) const
+{
+    std::lock_guard<std::mutex> hold(m_state->lock);
+    return read(std::as_const(m_state->content));
 }

@@ -35,11 +35,11 @@ Kernel::Result<std::vector<std::uint8_t>> WriteNativeFile(const DocumentContent&
     const Thumbnail thumbnail = RenderThumbnail(content);
     const std::vector<std::uint8_t> png = EncodeThumbnailPNG(thumbnail);
     if (png.empty()) return Kernel::Failure("the thumbnail could not be encoded");
-    const std::string body = WriteUnitDocument(content);
-    const auto bodyBytes = std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
     const std::uint64_t information = kNativeHeaderSize;
     const std::uint64_t bodyOffset = information + kThumbnailOffset + png.size();
 
+    // The body is written in place after the header and the thumbnail; its
+    // length and checksum go into the header afterwards.
     ByteWriter out;
     out.Put<std::uint32_t>(kNativeSignature);
     out.Put<std::uint16_t>(kNativeVersion);
@@ -47,8 +47,6 @@ Kernel::Result<std::vector<std::uint8_t>> WriteNativeFile(const DocumentContent&
     out.Put<std::uint32_t>(kInformationTag);
     out.Put<std::uint64_t>(bodyOffset);
     out.Put<std::uint64_t>(information);
-    out.Put<std::uint64_t>(body.size());
-    out.Put<std::uint32_t>(Crc32(bodyBytes));
     out.bytes.resize(kNativeHeaderSize, 0);
 
     out.Put<std::uint32_t>(kInformationMark);
@@ -60,7 +58,10 @@ Kernel::Result<std::vector<std::uint8_t>> WriteNativeFile(const DocumentContent&
     out.Put<std::uint8_t>(0);
     out.bytes.resize(information + kThumbnailOffset, 0);
     out.PutBytes(png.data(), png.size());
-    out.PutBytes(body.data(), body.size());
+    AppendUnitDocument(content, out.bytes);
+    const auto body = std::span(out.bytes).subspan(std::size_t(bodyOffset));
+    out.PutAt<std::uint64_t>(32, body.size());
+    out.PutAt<std::uint32_t>(40, Crc32(body));
     return std::move(out.bytes);
 }
 
@@ -95,9 +96,8 @@ Kernel::Result<DocumentContent> ReadNativeFile(std::span<const std::uint8_t> byt
     const auto body = bytes.subspan(std::size_t(bodyOffset), std::size_t(bodyLength));
     if (Crc32(body) != bodyCrc) return Failure("native file body is corrupt (checksum)");
     const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
-    DocumentContent content;
-    Kernel::String parseError;
-    if (!ParseUnitDocument(text, content, parseError)) return Failure("native file body: " + parseError.str());
+    auto content = ParseUnitDocument(text);
+    if (!content) return Failure("native file body: " + content.Error());
     return content;
 }
 

@@ -105,7 +105,7 @@ void PersonaController::SetSchedulingSink(SchedulingSink sink)
 void PersonaController::AddDocumentController(const Kernel::Counted<DocumentController>& document)
 {
     if (!document) return;
-    const bool holdReference = document->GetContent().debug.holdReference;
+    const bool holdReference = document->ReadContent([](const auto& content) { return content.debug.holdReference; });
     std::lock_guard<std::mutex> hold(m_lock);
     m_documents.push_back(document);
     if (holdReference) m_heldDocuments.push_back(document);  // the designed reference leak

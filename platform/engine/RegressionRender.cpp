@@ -7,9 +7,10 @@
 RegressionRender::RegressionRender(const Kernel::Counted<DocumentController>& document)
 {
     if (!document) return;
-    const Engine::DocumentContent content = document->GetContent();
-    m_spreads.reserve(content.spreads.size());
-    for (std::size_t i = 0; i < content.spreads.size(); ++i) m_spreads.push_back(Engine::RenderSpread(content, i));
+    document->ReadContent([this](const Engine::DocumentContent& content) {
+        m_spreads.reserve(content.spreads.size());
+        for (std::size_t i = 0; i < content.spreads.size(); ++i) m_spreads.push_back(Engine::RenderSpread(content, i));
+    });
 }
 
 RegressionRender::RegressionRender(Spreads spreads) : m_spreads(std::move(spreads)) {}

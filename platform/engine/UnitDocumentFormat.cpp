@@ -1,8 +1,8 @@
 // Parser and writer of the unit document text.
 #include "platform/engine/UnitDocumentFormat.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -13,6 +13,19 @@ namespace Engine {
 namespace {
 
 constexpr std::int32_t kMaxCoordinate = 1 << 24;  // keeps x + width inside 32 bits
+// Longest piece of the offending text an error quotes: a malformed line may be
+// huge, and its error must stay one short line.
+constexpr std::size_t kExcerptBytes = 40;
+
+// `text` in double quotes, cut to kExcerptBytes (never inside a UTF-8 sequence)
+// with "..." after the cut.
+std::string Quoted(std::string_view text)
+{
+    if (text.size() <= kExcerptBytes) return '"' + std::string(text) + '"';
+    std::size_t cut = kExcerptBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return '"' + std::string(text.substr(0, cut)) + "...\"";
+}
 
 struct LineReader {
     std::vector<std::string_view> tokens;
@@ -83,7 +96,7 @@ bool Parser::Integer(LineReader& reader, const char* what, std::int64_t low, std
     const char* first = token->data();
     const char* last = first + token->size();
     auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last) return Fail(std::string("bad ") + what + " \"" + std::string(*token) + "\"");
+    if (ec != std::errc() || end != last) return Fail(std::string("bad ") + what + " " + Quoted(*token));
     if (value < low || value > high) return Fail(std::string(what) + " out of range");
     return true;
 }
@@ -106,7 +119,7 @@ bool Parser::Colour(LineReader& reader, Rgba8& colour)
 
 bool Parser::End(LineReader& reader)
 {
-    if (auto extra = reader.Next()) return Fail("unexpected \"" + std::string(*extra) + "\"");
+    if (auto extra = reader.Next()) return Fail("unexpected " + Quoted(*extra));
     return true;
 }
 
@@ -115,7 +128,7 @@ bool Parser::Operation(std::string_view kind, LineReader& reader, DrawOperation&
     std::int64_t spread, x, y, width = 1, height = 1;
     if (kind == "rect") op.kind = DrawOperation::Kind::FillRect;
     else if (kind == "pixel") op.kind = DrawOperation::Kind::SetPixel;
-    else return Fail("unknown operation \"" + std::string(kind) + "\"");
+    else return Fail("unknown operation " + Quoted(kind));
     if (!Integer(reader, "spread", 0, std::int64_t(m_content.spreads.size()) - 1, spread)) return false;
     if (!Integer(reader, "x", -kMaxCoordinate, kMaxCoordinate, x)) return false;
     if (!Integer(reader, "y", -kMaxCoordinate, kMaxCoordinate, y)) return false;
@@ -154,7 +167,7 @@ bool Parser::Debug(LineReader& reader)
         debug.leakTiles = std::uint32_t(count);
         return End(reader);
     }
-    return Fail("unknown debug operation \"" + std::string(*what) + "\"");
+    return Fail("unknown debug operation " + Quoted(*what));
 }
 
 bool Parser::Line(std::string_view line)
@@ -238,7 +251,7 @@ bool Parser::Line(std::string_view line)
         return true;
     }
     if (*keyword == "debug") return Debug(reader);
-    return Fail("unknown keyword \"" + std::string(*keyword) + "\"");
+    return Fail("unknown keyword " + Quoted(*keyword));
 }
 
 bool Parser::Finish()
@@ -260,6 +273,11 @@ bool Parser::Run(std::string_view text)
         m_error = "line 1: NUL byte in text";
         return false;
     }
+    // Most lines of a large document are base drawing lines: room for one per
+    // line up front spares the copies of a growing array (only what is used
+    // is ever touched).
+    const auto lines = std::size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+    m_content.base.reserve(std::min(lines, DocumentContent::kMaxOperations));
     while (!text.empty()) {
         ++m_line;
         const std::size_t end = text.find('\n');
@@ -272,63 +290,106 @@ bool Parser::Run(std::string_view text)
     return Finish();
 }
 
-void AppendColour(std::string& out, const Rgba8& c)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, " #%02x%02x%02x%02x", c.r, c.g, c.b, c.a);
-    out += text;
-}
+// Appends the writer's text to a byte array, a line at a time, numbers through
+// to_chars: no temporary strings for the many drawing lines.
+template <class Bytes>
+class TextOut {
+public:
+    explicit TextOut(Bytes& out) : m_out(out) {}
 
-void AppendOperation(std::string& out, const char* prefix, const DrawOperation& op)
+    TextOut& operator<<(std::string_view text)
+    {
+        m_out.insert(m_out.end(), text.begin(), text.end());
+        return *this;
+    }
+    TextOut& operator<<(std::int64_t number)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        return *this << std::string_view(digits, std::size_t(end - digits));
+    }
+    TextOut& operator<<(const Rgba8& c)
+    {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const char text[10] = {' ', '#', kHex[c.r >> 4], kHex[c.r & 15], kHex[c.g >> 4], kHex[c.g & 15],
+                               kHex[c.b >> 4], kHex[c.b & 15], kHex[c.a >> 4], kHex[c.a & 15]};
+        return *this << std::string_view(text, sizeof text);
+    }
+    void Operation(std::string_view prefix, const DrawOperation& op)
+    {
+        // Built in a local buffer and appended once: the longest line is about 70 bytes.
+        char line[128];
+        char* at = std::copy(prefix.begin(), prefix.end(), line);
+        const bool rect = op.kind == DrawOperation::Kind::FillRect;
+        const std::string_view kind = rect ? "rect " : "pixel ";
+        at = std::copy(kind.begin(), kind.end(), at);
+        char* const end = line + sizeof line;
+        at = std::to_chars(at, end, op.spread).ptr;
+        *at++ = ' ';
+        at = std::to_chars(at, end, op.x).ptr;
+        *at++ = ' ';
+        at = std::to_chars(at, end, op.y).ptr;
+        if (rect) {
+            *at++ = ' ';
+            at = std::to_chars(at, end, op.width).ptr;
+            *at++ = ' ';
+            at = std::to_chars(at, end, op.height).ptr;
+        }
+        *this << std::string_view(line, std::size_t(at - line)) << op.colour << "\n";
+    }
+
+private:
+    Bytes& m_out;
+};
+
+template <class Bytes>
+void AppendText(const DocumentContent& content, Bytes& bytes)
 {
-    out += prefix;
-    const bool rect = op.kind == DrawOperation::Kind::FillRect;
-    out += rect ? "rect " : "pixel ";
-    out += std::to_string(op.spread) + ' ' + std::to_string(op.x) + ' ' + std::to_string(op.y);
-    if (rect) out += ' ' + std::to_string(op.width) + ' ' + std::to_string(op.height);
-    AppendColour(out, op.colour);
-    out += '\n';
+    // Room for the drawing lines up front (about 32 bytes each).
+    const std::size_t operations = content.base.size() + content.history.size() + content.macro.size();
+    bytes.reserve(bytes.size() + 256 + 40 * operations);
+    TextOut<Bytes> out(bytes);
+    out << kUnitHeader << "\nformat " << std::int64_t(content.format) << "\n";
+    out << "profile " << content.profile.view() << "\n";
+    for (const auto& spread : content.spreads)
+        out << "spread " << std::int64_t(spread.width) << " " << std::int64_t(spread.height) << spread.background
+            << "\n";
+    for (const auto& op : content.base) out.Operation("", op);
+    for (const auto& op : content.history) out.Operation("history ", op);
+    out << "undo-position " << std::int64_t(content.undoPosition) << "\n";
+    for (const auto& op : content.macro) out.Operation("macro ", op);
+    for (const auto& snapshot : content.snapshots) {
+        out << "snapshot " << std::int64_t(snapshot.depth) << (snapshot.wanted ? " wanted" : " unwanted");
+        if (!snapshot.description.empty()) out << " " << snapshot.description.view();
+        out << "\n";
+    }
+    for (const auto& name : content.debug.assertOn) out << "debug assert-on " << name.view() << "\n";
+    for (const auto& name : content.debug.crashOn) out << "debug crash-on " << name.view() << "\n";
+    if (content.debug.drift) out << "debug drift\n";
+    if (content.debug.holdReference) out << "debug hold-reference\n";
+    if (content.debug.leakTiles) out << "debug leak-tiles " << std::int64_t(content.debug.leakTiles) << "\n";
 }
 
 }  // namespace
 
-bool ParseUnitDocument(std::string_view text, DocumentContent& content, Kernel::String& error)
+Kernel::Result<DocumentContent> ParseUnitDocument(std::string_view text)
 {
     DocumentContent parsed;
     Parser parser(parsed);
-    if (!parser.Run(text)) {
-        error = Kernel::String(parser.Error());
-        return false;
-    }
-    content = std::move(parsed);
-    return true;
+    if (!parser.Run(text)) return Kernel::Failure(parser.Error());
+    return parsed;
 }
 
 std::string WriteUnitDocument(const DocumentContent& content)
 {
-    std::string out(kUnitHeader);
-    out += "\nformat " + std::to_string(content.format) + "\n";
-    out += "profile " + content.profile.str() + "\n";
-    for (const auto& spread : content.spreads) {
-        out += "spread " + std::to_string(spread.width) + ' ' + std::to_string(spread.height);
-        AppendColour(out, spread.background);
-        out += '\n';
-    }
-    for (const auto& op : content.base) AppendOperation(out, "", op);
-    for (const auto& op : content.history) AppendOperation(out, "history ", op);
-    out += "undo-position " + std::to_string(content.undoPosition) + "\n";
-    for (const auto& op : content.macro) AppendOperation(out, "macro ", op);
-    for (const auto& snapshot : content.snapshots) {
-        out += "snapshot " + std::to_string(snapshot.depth) + (snapshot.wanted ? " wanted" : " unwanted");
-        if (!snapshot.description.empty()) out += ' ' + snapshot.description.str();
-        out += '\n';
-    }
-    for (const auto& name : content.debug.assertOn) out += "debug assert-on " + name.str() + "\n";
-    for (const auto& name : content.debug.crashOn) out += "debug crash-on " + name.str() + "\n";
-    if (content.debug.drift) out += "debug drift\n";
-    if (content.debug.holdReference) out += "debug hold-reference\n";
-    if (content.debug.leakTiles) out += "debug leak-tiles " + std::to_string(content.debug.leakTiles) + "\n";
+    std::string out;
+    AppendText(content, out);
     return out;
+}
+
+void AppendUnitDocument(const DocumentContent& content, std::vector<std::uint8_t>& bytes)
+{
+    AppendText(content, bytes);
 }
 
 }  // namespace Engine

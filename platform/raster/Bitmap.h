@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <new>
@@ -101,19 +102,35 @@ public:
         const int left = std::max(rect.left, 0), right = std::min(rect.right, GetWidth());
         const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, GetHeight());
         if (left >= right || top >= bottom) return;
-        for (int ty = top >> 8; ty <= (bottom - 1) >> 8; ++ty) {
-            const int y0 = std::max(top, ty * 256), y1 = std::min(bottom, ty * 256 + 256);
-            for (int tx = left / kTileWidth; tx <= (right - 1) / kTileWidth; ++tx) {
-                const int x0 = std::max(left, tx * kTileWidth), x1 = std::min(right, (tx + 1) * kTileWidth);
-                ForEachChannel([&](auto& plane, int c) {
-                    void* buffer = plane.FindOrCreateTile(tx, ty)->GetMutableBuffer();
-                    for (int y = y0; y < y1; ++y) {
-                        Sample* row = SampleAt(buffer, x0, y);
-                        std::fill(row, row + (x1 - x0), pixel[c]);
-                    }
-                });
+        for (int ty = top >> 8; ty <= (bottom - 1) >> 8; ++ty)
+            for (int tx = left / kTileWidth; tx <= (right - 1) / kTileWidth; ++tx)
+                FillInTile(MutableTileBuffers(tx, ty), tx, ty, rect, pixel);
+    }
+
+    // The buffers of tile (tx, ty) inside the bitmap, one per channel, made on
+    // first use: many writes into one tile take one lookup per channel.
+    using TileBuffers = std::array<void*, kChannels>;
+    TileBuffers MutableTileBuffers(int tx, int ty)
+    {
+        TileBuffers buffers{};
+        ForEachChannel([&](auto& plane, int c) { buffers[c] = plane.FindOrCreateTile(tx, ty)->GetMutableBuffer(); });
+        return buffers;
+    }
+    // Fills the part of `rect` inside the bitmap and inside tile (tx, ty), whose
+    // buffers `buffers` are.
+    void FillInTile(const TileBuffers& buffers, int tx, int ty, const Kernel::RectT<int>& rect, const Pixel& pixel)
+    {
+        const int x0 = std::max({rect.left, tx * kTileWidth, 0});
+        const int x1 = std::min({rect.right, (tx + 1) * kTileWidth, GetWidth()});
+        const int y0 = std::max({rect.top, ty * kTileHeight, 0});
+        const int y1 = std::min({rect.bottom, (ty + 1) * kTileHeight, GetHeight()});
+        if (x0 >= x1 || y0 >= y1) return;
+        ForEachChannel([&](auto&, int c) {
+            for (int y = y0; y < y1; ++y) {
+                Sample* row = SampleAt(buffers[std::size_t(c)], x0, y);
+                std::fill(row, row + (x1 - x0), pixel[c]);
             }
-        }
+        });
     }
 
     // Rows [top, top + count) of one band of tiles (top a multiple of 256, the

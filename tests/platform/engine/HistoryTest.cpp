@@ -100,9 +100,9 @@ TEST_F(History, TeardownEmptiesTheHistoryAndKeepsTheRender)
 
 TEST(StackLimit, KeepsTheNewestEntries)
 {
-    Engine::DocumentContent content;
-    Kernel::String error;
-    ASSERT_TRUE(Engine::ParseUnitDocument(FixtureText(0, "undo-position 2\n"), content, error));
+    auto parsed = Engine::ParseUnitDocument(FixtureText(0, "undo-position 2\n"));
+    ASSERT_TRUE(parsed) << parsed.Error();
+    Engine::DocumentContent content = *std::move(parsed);
     const auto entries = content.history;
     content.EnforceStackLimit(2);
     ASSERT_EQ(content.history.size(), 2u);

@@ -66,11 +66,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, NativeFileFormats, ::testing::ValuesIn(kFormat
 
 TEST(NativeFile, LargeSpreadsGetAThumbnailThatFits)
 {
-    Engine::DocumentContent content;
-    Kernel::String error;
-    ASSERT_TRUE(Engine::ParseUnitDocument("velmira-unit 1\nformat 0\nspread 3000 1000 #ff0000ff\n"
-                                          "rect 0 1500 0 1500 1000 #00ff00ff\n",
-                                          content, error));
+    auto parsed = Engine::ParseUnitDocument("velmira-unit 1\nformat 0\nspread 3000 1000 #ff0000ff\n"
+                                            "rect 0 1500 0 1500 1000 #00ff00ff\n");
+    ASSERT_TRUE(parsed) << parsed.Error();
+    Engine::DocumentContent content = *std::move(parsed);
     const auto file = Engine::WriteNativeFile(content);
     ASSERT_TRUE(file) << file.Error();
     const DecodedPNG image = TestPng::DecodePNGToRGBA(ReadThumbnailAsTheViewDoes(*file));
@@ -97,9 +96,9 @@ class NativeFileDamage : public EngineFixture, public ::testing::WithParamInterf
 
 TEST_P(NativeFileDamage, IsRefusedWithATracedReason)
 {
-    Engine::DocumentContent content;
-    Kernel::String error;
-    ASSERT_TRUE(Engine::ParseUnitDocument(FixtureText(0), content, error));
+    auto parsed = Engine::ParseUnitDocument(FixtureText(0));
+    ASSERT_TRUE(parsed) << parsed.Error();
+    Engine::DocumentContent content = *std::move(parsed);
     auto written = Engine::WriteNativeFile(content);
     ASSERT_TRUE(written) << written.Error();
     std::vector<std::uint8_t> bytes = *std::move(written);

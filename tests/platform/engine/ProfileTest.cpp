@@ -8,10 +8,10 @@ namespace {
 
 Kernel::Counted<DocumentController> Parse(const std::string& text)
 {
-    Engine::DocumentContent content;
-    Kernel::String error;
-    EXPECT_TRUE(Engine::ParseUnitDocument(text, content, error)) << error.c_str();
-    return Kernel::Counted<DocumentController>(new DocumentController(std::move(content)));
+    auto content = Engine::ParseUnitDocument(text);
+    EXPECT_TRUE(content) << content.Error();
+    return Kernel::Counted<DocumentController>(
+        new DocumentController(content ? *std::move(content) : Engine::DocumentContent()));
 }
 
 TEST(DocumentProfile, DefaultNameGivesTheManagersDefaultObjectOnEveryCall)

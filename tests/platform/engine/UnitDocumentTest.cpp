@@ -11,14 +11,12 @@ using Engine::DrawOperation;
 
 TEST(UnitDocument, ParsesEveryKindOfLine)
 {
-    DocumentContent content;
-    Kernel::String error;
-    ASSERT_TRUE(Engine::ParseUnitDocument(EngineTest::FixtureText(4, "undo-position 2\ndebug drift\n"
-                                                                      "debug assert-on ReplayMacro\n"
-                                                                      "debug crash-on SetPixel\n"
-                                                                      "debug hold-reference\ndebug leak-tiles 3\n"),
-                                          content, error))
-        << error.str();
+    auto parsed = Engine::ParseUnitDocument(EngineTest::FixtureText(4, "undo-position 2\ndebug drift\n"
+                                                                       "debug assert-on ReplayMacro\n"
+                                                                       "debug crash-on SetPixel\n"
+                                                                       "debug hold-reference\ndebug leak-tiles 3\n"));
+    ASSERT_TRUE(parsed) << parsed.Error();
+    DocumentContent content = *std::move(parsed);
     EXPECT_EQ(content.format, 4u);
     EXPECT_EQ(content.profile, "USWebCoatedSWOP");  // the default of CMYK documents
     ASSERT_EQ(content.spreads.size(), 2u);
@@ -41,19 +39,18 @@ TEST(UnitDocument, ParsesEveryKindOfLine)
     EXPECT_EQ(content.debug.crashOn, std::vector<Kernel::String>{"SetPixel"});
 
     // The writer's text parses back to the same content.
-    DocumentContent again;
-    ASSERT_TRUE(Engine::ParseUnitDocument(Engine::WriteUnitDocument(content), again, error)) << error.str();
+    auto reparsed = Engine::ParseUnitDocument(Engine::WriteUnitDocument(content));
+    ASSERT_TRUE(reparsed) << reparsed.Error();
+    DocumentContent again = *std::move(reparsed);
     EXPECT_EQ(again, content);
 }
 
 TEST(UnitDocument, DefaultsAndLineEndings)
 {
-    DocumentContent content;
-    Kernel::String error;
-    ASSERT_TRUE(Engine::ParseUnitDocument("\n# comment first\r\nvelmira-unit 1\r\nformat 0\r\nprofile  My  Profile \r\n"
-                                          "spread 1 1 #000000ff\r\nhistory pixel 0 0 0 #ffffffff\r\n",
-                                          content, error))
-        << error.str();
+    auto parsed = Engine::ParseUnitDocument("\n# comment first\r\nvelmira-unit 1\r\nformat 0\r\nprofile  My  Profile \r\n"
+                                            "spread 1 1 #000000ff\r\nhistory pixel 0 0 0 #ffffffff\r\n");
+    ASSERT_TRUE(parsed) << parsed.Error();
+    DocumentContent content = *std::move(parsed);
     EXPECT_EQ(content.profile, "My  Profile");
     EXPECT_EQ(content.undoPosition, 1);  // everything applied unless said otherwise
 }
@@ -61,20 +58,16 @@ TEST(UnitDocument, DefaultsAndLineEndings)
 struct BadCase {
     const char* name;
     std::string text;
-    const char* error;
+    std::string error;
 };
 
 class UnitDocumentErrors : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(UnitDocumentErrors, AreReportedWithTheirLineAndChangeNothing)
+TEST_P(UnitDocumentErrors, AreReportedWithTheirLine)
 {
-    DocumentContent content;
-    content.format = 9;
-    const DocumentContent before = content;
-    Kernel::String error;
-    EXPECT_FALSE(Engine::ParseUnitDocument(GetParam().text, content, error));
-    EXPECT_EQ(error, GetParam().error);
-    EXPECT_EQ(content, before);
+    const auto parsed = Engine::ParseUnitDocument(GetParam().text);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.Error(), GetParam().error);
 }
 
 const std::string kHead = "velmira-unit 1\nformat 0\nspread 10 10 #ffffffff\n";
@@ -108,7 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownDebug", kHead + "debug explode\n", "line 4: unknown debug operation \"explode\""},
         BadCase{"LeakTooMany", kHead + "debug leak-tiles 5000\n", "line 4: tile count out of range"},
         BadCase{"NulByte", std::string("velmira-unit 1\nformat 0\n\0", 25), "line 1: NUL byte in text"},
-        BadCase{"ControlInProfile", "velmira-unit 1\nformat 0\nprofile a\x01z\n", "line 3: bad profile name"}),
+        BadCase{"ControlInProfile", "velmira-unit 1\nformat 0\nprofile a\x01z\n", "line 3: bad profile name"},
+        // Quoted text is cut after 40 bytes (never inside a UTF-8 sequence), so a huge line gives a short error.
+        BadCase{"WordOfFortyBytes", kHead + "pixel 0 1 1 #000000 " + std::string(40, 'b') + "\n",
+                "line 4: unexpected \"" + std::string(40, 'b') + "\""},
+        BadCase{"LongWord", kHead + "pixel 0 1 1 #000000 " + std::string(5000, 'b') + "\n",
+                "line 4: unexpected \"" + std::string(40, 'b') + "...\""},
+        BadCase{"LongKeyword", kHead + std::string(1000, 'k') + " 1\n",
+                "line 4: unknown keyword \"" + std::string(40, 'k') + "...\""},
+        BadCase{"LongNumber", kHead + "pixel 0 " + std::string(60, '7') + " 0 #000000\n",
+                "line 4: bad x \"" + std::string(40, '7') + "...\""},
+        BadCase{"CutBeforeASequence", kHead + "history " + std::string(39, 'c') + "\xc3\xa9" "dd 0\n",
+                "line 4: unknown operation \"" + std::string(39, 'c') + "...\""}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
