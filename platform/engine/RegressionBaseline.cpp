@@ -13,6 +13,7 @@
 #include "platform/engine/DocumentSnapshot.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/RegressionRender.h"
+#include "platform/kernel/Dispatch.h"
 #include "platform/raster/Formats.h"
 
 namespace {
@@ -55,31 +56,42 @@ void GetRow(const std::uint8_t* in, int width, typename B::Pixel* row)
 }
 
 // Inflates `packed` band by band (one band of tiles at a time) straight into
-// `bitmap`: true when it held exactly the bitmap's samples.
+// `bitmap`: true when it held exactly the bitmap's samples. The stream is one
+// sequence, but storing a band into the tiles is not: while one band is stored
+// on the pool, the next is inflated.
 template <class B>
 bool InflateIntoBitmap(std::span<const std::uint8_t> packed, B& bitmap)
 {
     const int width = bitmap.GetWidth(), height = bitmap.GetHeight();
     const std::size_t rowBytes = std::size_t(width) * B::kChannels * sizeof(typename B::Sample);
     const int bandRows = std::min(height, B::kTileHeight);
-    std::vector<std::uint8_t> band(rowBytes * std::size_t(bandRows));
+    std::vector<std::uint8_t> bands[2] = {std::vector<std::uint8_t>(rowBytes * std::size_t(bandRows)),
+                                          std::vector<std::uint8_t>(rowBytes * std::size_t(bandRows))};
     std::vector<typename B::Pixel> pixels(std::size_t(width) * std::size_t(bandRows));
     z_stream stream{};
     if (packed.size() > std::numeric_limits<uInt>::max() || inflateInit(&stream) != Z_OK) return false;
     stream.next_in = const_cast<Bytef*>(packed.data());
     stream.avail_in = uInt(packed.size());
     int result = Z_OK;
-    bool intact = true;
-    for (int top = 0; top < height && intact; top += bandRows) {
-        const int rows = std::min(bandRows, height - top);
+    auto inflateBand = [&](int top, std::vector<std::uint8_t>& band) {
         stream.next_out = band.data();
-        stream.avail_out = uInt(rowBytes * std::size_t(rows));
+        stream.avail_out = uInt(rowBytes * std::size_t(std::min(bandRows, height - top)));
         while (stream.avail_out > 0 && result == Z_OK) result = inflate(&stream, Z_NO_FLUSH);
-        intact = stream.avail_out == 0 && (result == Z_OK || result == Z_STREAM_END);
-        if (!intact) break;
+        return stream.avail_out == 0 && (result == Z_OK || result == Z_STREAM_END);
+    };
+    auto storeBand = [&](int top, const std::vector<std::uint8_t>& band) {
+        const int rows = std::min(bandRows, height - top);
         for (int y = 0; y < rows; ++y)
             GetRow<B>(band.data() + std::size_t(y) * rowBytes, width, pixels.data() + std::size_t(y) * std::size_t(width));
         bitmap.WriteBand(top, rows, pixels.data());
+    };
+    bool intact = height == 0 || inflateBand(0, bands[0]);
+    for (int top = 0, band = 0; top < height && intact; top += bandRows, band ^= 1) {
+        const int next = top + bandRows;
+        Kernel::Dispatch::DispatchParallelFor(2, [&](std::size_t task) {
+            if (task == 1) storeBand(top, bands[band]);
+            else if (next < height) intact = inflateBand(next, bands[band ^ 1]);
+        });
     }
     // The stream must end exactly here, with all its bytes used.
     if (intact && result == Z_OK) {
