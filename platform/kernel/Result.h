@@ -37,7 +37,7 @@ inline constexpr bool IsFailure<Failure<E>> = true;
 template <class T, class E = std::string>
 class [[nodiscard]] Result {
 public:
-    template <class U = T, class = std::enable_if_t<std::is_constructible_v<T, U&&> && !IsFailure<std::decay_t<U>>>>
+    template <class U = T, class = std::enable_if_t<std::is_convertible_v<U&&, T> && !IsFailure<std::decay_t<U>>>>
     Result(U&& value) : m_state(std::in_place_index<0>, std::forward<U>(value))
     {
     }

@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "platform/kernel/Counted.h"
 
@@ -58,6 +60,9 @@ TEST(Result, MovesOutValuesThatCannotBeCopiedAndConvertsHandles)
     ASSERT_TRUE(taken);
     EXPECT_EQ(*taken, 5);
 
+    // Only what converts implicitly is a value: a size is no vector of bytes.
+    static_assert(!std::is_convertible_v<int, Kernel::Result<std::vector<int>>>);
+    static_assert(std::is_convertible_v<Kernel::Counted<Circle>, Kernel::Result<Kernel::Counted<Shape>>>);
     const Kernel::Result<Kernel::Counted<Shape>> handle = Kernel::MakeCounted<Circle>();
     ASSERT_TRUE(handle);
     EXPECT_TRUE(*handle);
