@@ -93,17 +93,19 @@ std::vector<String> ReadFailedLog(const String& path)
     std::vector<String> units;
     for (std::string& line : ReadListFile(path)) {
         String unit(std::move(line));
-        if (IsExistingUnitFile(unit)) {
-            units.push_back(std::move(unit));
-            continue;
-        }
         // A unit whose name holds a line break fails again, untested, rather
-        // than leaving the retest with no failure to report.
-        if (String escaped = ReadLineBreaksBack(unit.view()); IsExistingUnitFile(escaped)) {
-            units.push_back(std::move(escaped));
+        // than leaving the retest with no failure to report. Its escaped line
+        // can also be a real name (a backslash, then `n`): both are taken, so
+        // the retest never passes the one that failed.
+        String escaped = ReadLineBreaksBack(unit.view());
+        const bool literal = IsExistingUnitFile(unit);
+        const bool withBreak = IsExistingUnitFile(escaped);
+        if (!literal && !withBreak) {
+            WriteLine(stderr, FormatText("Skipping '%1' from failed.log: not a unit file", ShowPath(unit.view())));
             continue;
         }
-        WriteLine(stderr, FormatText("Skipping '%1' from failed.log: not a unit file", ShowPath(unit.view())));
+        if (literal) units.push_back(std::move(unit));
+        if (withBreak) units.push_back(std::move(escaped));
     }
     return units;
 }

@@ -177,4 +177,21 @@ TEST_F(ListTree, LineBreakUnitsRoundTripThroughTheFailedLog)
     EXPECT_EQ(err, expected);
 }
 
+// The escaped line of a line-break unit reads the same as a real name holding
+// a backslash and `n`: the retest takes both, so the failed unit is never
+// replaced by the other one, which may pass.
+TEST_F(ListTree, AnEscapedLineThatIsAlsoARealNameRetestsBothUnits)
+{
+    const std::string broken = Write("work/l\nb.tsvelm", "");
+    const std::string lookalike = Write("work/l\\nb.tsvelm", "");
+    const String line = FailedLogLine(String(broken));
+    ASSERT_EQ(line.str(), lookalike);
+    const std::string path = Write("output/failed.log", line.str() + "\n");
+
+    const std::vector<String> units = ReadFailedLog(path.c_str());
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].str(), lookalike);
+    EXPECT_EQ(units[1].str(), broken);
+}
+
 }  // namespace
