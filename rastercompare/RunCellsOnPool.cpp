@@ -1,10 +1,10 @@
 // The engine's one call into the thread pool, with the hook that tests observe it through.
 #include "platform/kernel/Dispatch.h"
 #include "rastercompare/DispatchTiles.h"
-#include "rastercompare/testing/EngineTesting.h"
+#include "rastercompare/testing/TiledEngineTesting.h"
 
 namespace {
-EngineTesting::PoolCall g_poolCall = nullptr;
+TiledEngineTesting::PoolCall g_poolCall = nullptr;
 }
 
 void RunCellsOnPool(void (*function)(void*, std::size_t), std::size_t count, void* data)
@@ -18,7 +18,7 @@ void RunCellsOnPool(void (*function)(void*, std::size_t), std::size_t count, voi
     Kernel::Dispatch::DispatchParallelFor(function, count, data, kPriority, kPurpose, kFlags);
 }
 
-namespace EngineTesting {
+namespace TiledEngineTesting {
 
 PoolCall SetPoolCall(PoolCall call)
 {
@@ -27,4 +27,4 @@ PoolCall SetPoolCall(PoolCall call)
     return previous;
 }
 
-}  // namespace EngineTesting
+}  // namespace TiledEngineTesting

@@ -1,7 +1,7 @@
 // The engine's default gradient and the journal texts of the adjustment records.
 #include "platform/engine/AdjustmentParams.h"
 
-#include "platform/engine/testing/EngineTesting.h"
+#include "platform/engine/testing/DocumentEngineTesting.h"
 #include "platform/kernel/Journal.h"
 
 using platform::Journal;

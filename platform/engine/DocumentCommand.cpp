@@ -4,7 +4,7 @@
 #include "platform/engine/CommandCoverage.h"
 #include "platform/engine/DebugOperations.h"
 #include "platform/engine/DocumentController.h"
-#include "platform/engine/testing/EngineTesting.h"
+#include "platform/engine/testing/DocumentEngineTesting.h"
 #include "platform/kernel/Journal.h"
 
 std::size_t engine::testing::LiveCommandCount() { return Engine::LiveTally<DocumentCommand>::Live(); }

@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/engine/testing/EngineTesting.h"
+#include "platform/engine/testing/DocumentEngineTesting.h"
 
 namespace Geometry {
 

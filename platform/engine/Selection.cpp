@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/testing/EngineTesting.h"
+#include "platform/engine/testing/DocumentEngineTesting.h"
 #include "platform/kernel/FastDynamicCast.h"
 #include "platform/kernel/Journal.h"
 

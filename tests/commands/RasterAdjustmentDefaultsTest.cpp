@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/RasterAdjustmentDefaults.h"
-#include "platform/engine/testing/EngineTesting.h"
+#include "platform/engine/testing/DocumentEngineTesting.h"
 #include "platform/raster/FormatCode.h"
 #include "platform/raster/testing/ICCManagerTesting.h"
 

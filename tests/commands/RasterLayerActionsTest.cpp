@@ -8,7 +8,7 @@
 
 #include "commands/RasterAdjustmentDefaults.h"
 #include "platform/appkit/ModalResponder.h"
-#include "platform/engine/testing/EngineTesting.h"
+#include "platform/engine/testing/DocumentEngineTesting.h"
 #include "platform/kernel/Journal.h"
 #include "platform/raster/FormatCode.h"
 #include "platform/raster/testing/ICCManagerTesting.h"

@@ -9,7 +9,7 @@
 
 #include "platform/appframework/BaseTargets.h"
 #include "platform/engine/UICommands.h"
-#include "platform/engine/testing/EngineTesting.h"
+#include "platform/engine/testing/DocumentEngineTesting.h"
 #include "platform/kernel/Journal.h"
 #include "platform/kernel/MainQueue.h"
 #include "tests/commands/RasterMenuWorld.h"

@@ -10,11 +10,11 @@
 #include "platform/raster/MemoryManager.h"
 #include "rastercompare/ApplyOperation.h"
 #include "rastercompare/CompareBitmaps.h"
-#include "EngineTestSupport.h"
+#include "TiledEngineTestSupport.h"
 
 namespace {
 
-using namespace EngineTest;
+using namespace TiledEngineTest;
 using Raster::BitmapGrey16;
 using Raster::BitmapRGBA16;
 using Raster::BitmapRGBA8;

@@ -8,11 +8,11 @@
 #include "platform/raster/testing/BitmapFormats.h"
 #include "rastercompare/Compare.h"
 #include "rastercompare/CompareBitmaps.h"
-#include "EngineTestSupport.h"
+#include "TiledEngineTestSupport.h"
 
 namespace {
 
-using namespace EngineTest;
+using namespace TiledEngineTest;
 using Rect = Kernel::RectT<int>;
 
 template <class B>
@@ -20,7 +20,7 @@ class CompareTest : public ::testing::Test {};
 TYPED_TEST_SUITE(CompareTest, Raster::testing::HandledBitmapTypes);
 
 template <class B>
-typename B::Pixel Base()
+typename B::Pixel CompareFill()
 {
     typename B::Pixel pixel;
     for (int c = 0; c < B::kChannels; ++c) pixel[c] = typename B::Sample(20 + 10 * c);
@@ -45,14 +45,14 @@ CompareParams Compare(B& dest, B& source, CompareParams params = {})
 TYPED_TEST(CompareTest, IdenticalBitmapsHaveNoDifferencesAndKeepTheirPixels)
 {
     using B = TypeParam;
-    auto dest = Filled<B>(Width<B>(), 300, Base<B>()), source = Filled<B>(Width<B>(), 300, Base<B>());
+    auto dest = Filled<B>(Width<B>(), 300, CompareFill<B>()), source = Filled<B>(Width<B>(), 300, CompareFill<B>());
     dest->SetPixel(77, 201, PixelOf<B>({1, 2, 3, 4, 5}));
     source->SetPixel(77, 201, PixelOf<B>({1, 2, 3, 4, 5}));
     const CompareParams result = Compare(*dest, *source);
     EXPECT_EQ(result.maxDifference, 0);
     EXPECT_EQ(result.differingPixels, 0);
     EXPECT_EQ(dest->GetPixel(77, 201), PixelOf<B>({1, 2, 3, 4, 5}));
-    EXPECT_EQ(dest->GetPixel(0, 0), Base<B>());
+    EXPECT_EQ(dest->GetPixel(0, 0), CompareFill<B>());
 }
 
 TYPED_TEST(CompareTest, TheDestinationsTilesInTheRectangleAreMade)
@@ -68,9 +68,9 @@ TYPED_TEST(CompareTest, TheDestinationsTilesInTheRectangleAreMade)
 TYPED_TEST(CompareTest, EachPixelCountsOnceWithItsLargestChannelDifference)
 {
     using B = TypeParam;
-    auto dest = Filled<B>(Width<B>(), 300, Base<B>()), source = Filled<B>(Width<B>(), 300, Base<B>());
+    auto dest = Filled<B>(Width<B>(), 300, CompareFill<B>()), source = Filled<B>(Width<B>(), 300, CompareFill<B>());
     auto at = [&](int x, int y, int channel, double by) {
-        auto pixel = Base<B>();
+        auto pixel = CompareFill<B>();
         pixel[channel] = typename B::Sample(pixel[channel] + by);
         dest->SetPixel(x, y, pixel);
     };
@@ -81,7 +81,7 @@ TYPED_TEST(CompareTest, EachPixelCountsOnceWithItsLargestChannelDifference)
     EXPECT_EQ(result.differingPixels, 1);
 
     // Channel 0 by 3 and channel 1 by 200 on one pixel inside a span of a later cell.
-    auto both = Base<B>();
+    auto both = CompareFill<B>();
     both[0] = typename B::Sample(both[0] + 3);
     both[1] = typename B::Sample(both[1] + 200);
     dest->SetPixel(B::kTileWidth + 40, 260, both);

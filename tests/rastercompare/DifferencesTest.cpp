@@ -6,21 +6,21 @@
 #include "platform/raster/DynamicPixel.h"
 #include "platform/raster/testing/BitmapFormats.h"
 #include "rastercompare/MarkDifferences.h"
-#include "EngineTestSupport.h"
+#include "TiledEngineTestSupport.h"
 
 namespace {
 
-using namespace EngineTest;
+using namespace TiledEngineTest;
 using Raster::BitmapRGBA8;
 using Raster::DynamicPixel;
 using Rect = Kernel::RectT<int>;
-using RGBA = DynamicPixel::RGBA8;
+using RGBA8 = DynamicPixel::RGBA8;
 
 TEST(DifferenceRampTest, EightAndSixteenBits)
 {
     struct Case {
         std::int32_t bits, d;
-        RGBA colour;
+        RGBA8 colour;
     };
     const Case cases[] = {
         {8, 1, {{2, 255, 0, 255}}},        {8, 64, {{128, 255, 0, 255}}},   {8, 127, {{254, 255, 0, 255}}},
@@ -33,8 +33,8 @@ TEST(DifferenceRampTest, EightAndSixteenBits)
     for (const Case& c : cases)
         EXPECT_EQ(Raster::DifferenceRamp(c.d, c.bits, false), c.colour) << c.bits << " bits, d " << c.d;
     for (std::int32_t bits : {32, 0, -3, 63, 100})
-        EXPECT_EQ(Raster::DifferenceRamp(5, bits, bits == 32), (RGBA{{255, 0, 0, 255}})) << bits;
-    EXPECT_EQ(Raster::DifferenceRamp(1, 8, true), (RGBA{{255, 0, 0, 255}})) << "float channels: full red";
+        EXPECT_EQ(Raster::DifferenceRamp(5, bits, bits == 32), (RGBA8{{255, 0, 0, 255}})) << bits;
+    EXPECT_EQ(Raster::DifferenceRamp(1, 8, true), (RGBA8{{255, 0, 0, 255}})) << "float channels: full red";
 }
 
 template <class B>
@@ -59,7 +59,7 @@ template <> Raster::BitmapCMYK8::Pixel Black<Raster::BitmapCMYK8>() { return Pix
 template <> Raster::BitmapLab16::Pixel Black<Raster::BitmapLab16>() { return PixelOf<Raster::BitmapLab16>({0, 32896, 32896, 65535}); }
 
 template <class B>
-typename B::Pixel Base()
+typename B::Pixel DifferencesFill()
 {
     typename B::Pixel pixel;
     for (int c = 0; c < B::kChannels; ++c) pixel[c] = typename B::Sample(10 + 20 * c);
@@ -70,8 +70,8 @@ TYPED_TEST(DifferencesTest, EqualPixelsTurnBlackAndDifferingOnesTakeTheRamp)
 {
     using B = TypeParam;
     const int width = 2 * B::kTileWidth + 40, height = 260;
-    auto dest = Filled<B>(width, height, Base<B>()), source = Filled<B>(width, height, Base<B>());
-    auto differing = Base<B>();
+    auto dest = Filled<B>(width, height, DifferencesFill<B>()), source = Filled<B>(width, height, DifferencesFill<B>());
+    auto differing = DifferencesFill<B>();
     differing[B::kChannels - 1] = typename B::Sample(differing[B::kChannels - 1] + 3);
     const int spots[][2] = {{3, 0}, {40, 7}, {B::kTileWidth + 64, 259}, {width - 1, 100}};
     for (auto [x, y] : spots) dest->SetPixel(x, y, differing);
@@ -101,7 +101,7 @@ TYPED_TEST(DifferencesTest, EqualPixelsTurnBlackAndDifferingOnesTakeTheRamp)
 TYPED_TEST(DifferencesTest, OtherFormatsSizesAndMissingBlocksLeaveTheDestinationUnchanged)
 {
     using B = TypeParam;
-    auto dest = Filled<B>(40, 40, Base<B>());
+    auto dest = Filled<B>(40, 40, DifferencesFill<B>());
     auto d = Holder(dest);
     auto smaller = Holder(Filled<B>(40, 39));
     auto wider = Holder(Filled<B>(41, 40));
@@ -114,8 +114,8 @@ TYPED_TEST(DifferencesTest, OtherFormatsSizesAndMissingBlocksLeaveTheDestination
     MarkDifferences(*d, *otherFormat, &params);
     MarkDifferences(*d, *d, nullptr);
     EXPECT_EQ(params.ran, 0);
-    EXPECT_EQ(dest->GetPixel(0, 0), Base<B>());
-    EXPECT_EQ(dest->GetPixel(39, 39), Base<B>());
+    EXPECT_EQ(dest->GetPixel(0, 0), DifferencesFill<B>());
+    EXPECT_EQ(dest->GetPixel(39, 39), DifferencesFill<B>());
 }
 
 TEST(DifferencesRuleTest, ExamplesOfEachDepth)
@@ -136,7 +136,7 @@ TEST(DifferencesRuleTest, ExamplesOfEachDepth)
         << "a small 16-bit difference is pure green, not black";
     using Raster::BitmapGrey8;
     BitmapGrey8::Pixel grey;
-    DynamicPixel::Convert(RGBA{{110, 255, 0, 255}}, grey);
+    DynamicPixel::Convert(RGBA8{{110, 255, 0, 255}}, grey);
     EXPECT_EQ(run(Filled<BitmapGrey8>(2, 2, PixelOf<BitmapGrey8>({100, 255})),
                   Filled<BitmapGrey8>(2, 2, PixelOf<BitmapGrey8>({90, 200})), 8),
               grey)
@@ -220,7 +220,7 @@ TEST(DynamicPixelTest, ColoursInEveryFormat)
 {
     DynamicPixel colour;
     EXPECT_EQ(colour.Get<BitmapRGBA8>(), PixelOf<BitmapRGBA8>({0, 0, 0, 0})) << "default: transparent black";
-    colour = RGBA{{255, 128, 0, 255}};
+    colour = RGBA8{{255, 128, 0, 255}};
     EXPECT_EQ(colour.Get<BitmapRGBA8>(), PixelOf<BitmapRGBA8>({255, 128, 0, 255}));
     EXPECT_EQ(colour.Get<Raster::BitmapRGBA16>(), PixelOf<Raster::BitmapRGBA16>({65535, 32896, 0, 65535}));
     EXPECT_EQ(colour.Get<Raster::BitmapRGBAF>(), PixelOf<Raster::BitmapRGBAF>({1, 128 / 255.0f, 0, 1}));
@@ -229,7 +229,7 @@ TEST(DynamicPixelTest, ColoursInEveryFormat)
     EXPECT_EQ(colour.Get<Raster::BitmapCMYK8>(), PixelOf<Raster::BitmapCMYK8>({0, 127, 255, 0, 255}));
 
     // CMYK inverts the complement rule R = (255 - C)(255 - K) / 255, to within rounding.
-    for (RGBA rgb : {RGBA{{10, 200, 90, 1}}, RGBA{{255, 255, 255, 0}}, RGBA{{0, 0, 0, 9}}, RGBA{{3, 1, 2, 4}}}) {
+    for (RGBA8 rgb : {RGBA8{{10, 200, 90, 1}}, RGBA8{{255, 255, 255, 0}}, RGBA8{{0, 0, 0, 9}}, RGBA8{{3, 1, 2, 4}}}) {
         Raster::BitmapCMYK8::Pixel cmyk;
         DynamicPixel::Convert(rgb, cmyk);
         for (int c = 0; c < 3; ++c) {
@@ -241,11 +241,11 @@ TEST(DynamicPixelTest, ColoursInEveryFormat)
 
     // Lab in the ICC v4 words: white is L 100 with neutral a and b, pure red has a large positive a.
     Raster::BitmapLab16::Pixel lab;
-    DynamicPixel::Convert(RGBA{{255, 255, 255, 255}}, lab);
+    DynamicPixel::Convert(RGBA8{{255, 255, 255, 255}}, lab);
     EXPECT_EQ(lab[0], 65535);
     EXPECT_EQ(lab[1], 32896);
     EXPECT_EQ(lab[2], 32896);
-    DynamicPixel::Convert(RGBA{{255, 0, 0, 128}}, lab);
+    DynamicPixel::Convert(RGBA8{{255, 0, 0, 128}}, lab);
     EXPECT_NEAR(lab[0] * 100.0 / 65535.0, 54.3, 0.5);
     EXPECT_NEAR(lab[1] / 257.0 - 128.0, 80.8, 1.0);
     EXPECT_NEAR(lab[2] / 257.0 - 128.0, 69.9, 1.0);

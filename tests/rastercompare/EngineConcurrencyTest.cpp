@@ -8,11 +8,11 @@
 #include "platform/kernel/testing/DispatchTesting.h"
 #include "rastercompare/CompareBitmaps.h"
 #include "rastercompare/MarkDifferences.h"
-#include "EngineTestSupport.h"
+#include "TiledEngineTestSupport.h"
 
 namespace {
 
-using namespace EngineTest;
+using namespace TiledEngineTest;
 using Raster::BitmapRGBA8;
 
 class EngineConcurrencyTest : public ::testing::Test {

@@ -6,11 +6,11 @@
 #include "platform/raster/Hardware.h"
 #include "rastercompare/CompareBitmaps.h"
 #include "rastercompare/MarkDifferences.h"
-#include "EngineTestSupport.h"
+#include "TiledEngineTestSupport.h"
 
 namespace {
 
-using namespace EngineTest;
+using namespace TiledEngineTest;
 using Raster::BitmapRGBA8;
 using Rect = Kernel::RectT<int>;
 

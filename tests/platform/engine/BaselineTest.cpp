@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "DocumentEngineTestSupport.h"
 #include "platform/engine/ByteIO.h"
 #include "platform/engine/RegressionBaseline.h"
 #include "platform/engine/RegressionFileStoreItem.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace EngineTest;
+using namespace DocumentEngineTest;
 
 // A render whose samples use every bit pattern a format can hold, floats included
 // (negative zero, a NaN payload, infinity, a denormal), so a round trip must be bit-exact.

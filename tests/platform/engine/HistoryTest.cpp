@@ -1,7 +1,7 @@
 // Tests of history, macro replay, teardown, drift, tile-store deduplication and command coverage.
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "DocumentEngineTestSupport.h"
 #include "platform/engine/CommandCoverage.h"
 #include "platform/engine/DocumentHistory.h"
 #include "platform/engine/DocumentSnapshot.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace EngineTest;
+using namespace DocumentEngineTest;
 
 Kernel::Counted<DocumentCommand> HistoryIndex(int index)
 {

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "DocumentEngineTestSupport.h"
 #include "platform/engine/ColourMapping.h"
 #include "platform/engine/UnitDocumentFormat.h"
 #include "platform/kernel/testing/TraceCapture.h"
 
 namespace {
 
-using namespace EngineTest;
+using namespace DocumentEngineTest;
 using Engine::DocumentContent;
 using Engine::DrawOperation;
 

@@ -1,7 +1,7 @@
 // Tests of native files: save and reload in every format, the thumbnail as the reader sees it, damaged files.
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "DocumentEngineTestSupport.h"
 #include "platform/engine/NativeDocumentFile.h"
 #include "platform/engine/UnitDocumentFormat.h"
 #include "platform/kernel/testing/TraceCapture.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace EngineTest;
+using namespace DocumentEngineTest;
 using TestPng::DecodedPNG;
 
 std::uint64_t LE(const std::vector<std::uint8_t>& bytes, std::size_t at, int size)

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "DocumentEngineTestSupport.h"
 #include "platform/engine/AffineTool.h"
 #include "platform/engine/DebugOperations.h"
 #include "platform/engine/FlattenCommand.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace EngineTest;
+using namespace DocumentEngineTest;
 
 TEST_F(EngineFixture, AfterRemovalOnlyTheCallersReferenceRemains)
 {

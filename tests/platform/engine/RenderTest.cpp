@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "DocumentEngineTestSupport.h"
 #include "platform/engine/ColourMapping.h"
 #include "platform/raster/MemoryManager.h"
 
 namespace {
 
-using namespace EngineTest;
+using namespace DocumentEngineTest;
 
 // One spread of 3 x 1: background, then a pixel of `colour` at x = 1.
 template <class B>

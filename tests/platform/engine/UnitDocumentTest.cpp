@@ -1,7 +1,7 @@
 // Tests of the unit document text: parsing, writing, errors.
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "DocumentEngineTestSupport.h"
 #include "platform/engine/UnitDocumentFormat.h"
 
 namespace {
@@ -11,10 +11,10 @@ using Engine::DrawOperation;
 
 TEST(UnitDocument, ParsesEveryKindOfLine)
 {
-    auto parsed = Engine::ParseUnitDocument(EngineTest::FixtureText(4, "undo-position 2\ndebug drift\n"
-                                                                       "debug assert-on ReplayMacro\n"
-                                                                       "debug crash-on SetPixel\n"
-                                                                       "debug hold-reference\ndebug leak-tiles 3\n"));
+    auto parsed = Engine::ParseUnitDocument(DocumentEngineTest::FixtureText(4, "undo-position 2\ndebug drift\n"
+                                                                               "debug assert-on ReplayMacro\n"
+                                                                               "debug crash-on SetPixel\n"
+                                                                               "debug hold-reference\ndebug leak-tiles 3\n"));
     ASSERT_TRUE(parsed) << parsed.Error();
     DocumentContent content = *std::move(parsed);
     EXPECT_EQ(content.format, 4u);

@@ -17,7 +17,7 @@
 #include "platform/kernel/FileSystem.h"
 #include "platform/raster/Formats.h"
 
-namespace EngineTest {
+namespace DocumentEngineTest {
 
 inline std::string TempPath(const std::string& name)
 {
@@ -137,4 +137,4 @@ protected:
 
 inline const std::vector<std::uint32_t> kFormats = {0, 1, 2, 3, 4, 5, 9};
 
-}  // namespace EngineTest
+}  // namespace DocumentEngineTest

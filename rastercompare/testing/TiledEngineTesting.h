@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace EngineTesting {
+namespace TiledEngineTesting {
 
 // Receives every pool call of a dispatch instead of the pool (function, count,
 // data, priority, purpose, flags); it must run the calls itself, for example
@@ -13,4 +13,4 @@ using PoolCall = void (*)(void (*function)(void*, std::size_t), std::size_t coun
                           int purpose, unsigned flags);
 PoolCall SetPoolCall(PoolCall call);
 
-}  // namespace EngineTesting
+}  // namespace TiledEngineTesting

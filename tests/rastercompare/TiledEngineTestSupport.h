@@ -14,9 +14,9 @@
 #include "platform/raster/AnyBitmap.h"
 #include "platform/raster/Formats.h"
 #include "rastercompare/OperationState.h"
-#include "rastercompare/testing/EngineTesting.h"
+#include "rastercompare/testing/TiledEngineTesting.h"
 
-namespace EngineTest {
+namespace TiledEngineTest {
 
 // A bitmap whose every pixel is `pixel`, with real tiles.
 template <class B>
@@ -107,14 +107,14 @@ struct PoolCalls {
         {
             Log().clear();
             Inspect() = nullptr;
-            EngineTesting::SetPoolCall(&Observe);
+            TiledEngineTesting::SetPoolCall(&Observe);
         }
         ~Scope()
         {
-            EngineTesting::SetPoolCall(nullptr);
+            TiledEngineTesting::SetPoolCall(nullptr);
             Inspect() = nullptr;
         }
     };
 };
 
-}  // namespace EngineTest
+}  // namespace TiledEngineTest
