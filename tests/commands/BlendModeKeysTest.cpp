@@ -1,22 +1,16 @@
 // The shared blend-mode shortcuts: the 34 entries in order, their keys, titles and target, and a key press reaching the view commands.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "commands/KeyboardAcceleratorPopulator.h"
 #include "platform/appframework/Texts.h"
-#include "platform/appkit/NSBundle.h"
-#include "platform/appkit/testing/AppKitTesting.h"
 #include "platform/kernel/Journal.h"
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/Managers.h"
 #include "tests/commands/ModifierMasks.h"
+#include "tests/support/ResourcesFolder.h"
 
 namespace {
 
@@ -123,19 +117,15 @@ TEST_F(BlendModeKeys, KeylessEntriesAreListedOnlyWithDeactivatedOnes)
 
 TEST_F(BlendModeKeys, TheSteppingKeysAreTranslatedAsAcceleratorKeys)
 {
-    const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / ("velmira-blendkeys-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "en.lproj");
-    std::ofstream(folder / "en.lproj" / "Localizable.strings")
-        << "\"Next Blend Mode [Accelerator key]\" = \"Blend Mode Forward\";\n"
-           "\"Previous Blend Mode\" = \"Wrong context\";\n";
-    ::setenv("LANG", "en_GB.UTF-8", 1);
-    appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(folder.string())).get());
-    Ref<ToolsKeyboardAcceleratorPopulator> translated = New<ToolsKeyboardAcceleratorPopulator>();
-    translated->registerDefaultBlendModeKeys();
-    appkit::testing::SetMainBundle(nullptr);
-    ::unsetenv("LANG");
-    std::filesystem::remove_all(folder);
+    Ref<ToolsKeyboardAcceleratorPopulator> translated;
+    {
+        TestSupport::ResourcesFolder resources;
+        resources.WriteStrings("\"Next Blend Mode [Accelerator key]\" = \"Blend Mode Forward\";\n"
+                               "\"Previous Blend Mode\" = \"Wrong context\";\n");
+        resources.Use();
+        translated = New<ToolsKeyboardAcceleratorPopulator>();
+        translated->registerDefaultBlendModeKeys();
+    }
 
     EXPECT_EQ(At(translated->shortcuts(), 0)->title().str(), "Blend Mode Forward");
     EXPECT_EQ(At(translated->shortcuts(), 1)->title().str(), "Previous Blend Mode");

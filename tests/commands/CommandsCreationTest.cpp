@@ -1,10 +1,7 @@
 // Creation of the shortcut tables and of the context menu controller from its nib.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "commands/ContextMenuController.h"
 #include "commands/MenuBarExportController.h"
@@ -13,6 +10,7 @@
 #include "platform/appkit/NSMenuItem.h"
 #include "platform/appkit/testing/AppKitTesting.h"
 #include "platform/objc/ClassRegistry.h"
+#include "tests/support/ResourcesFolder.h"
 
 namespace {
 
@@ -103,14 +101,10 @@ TEST(MenuBarTargets, TheExportTargetIsMadeByNameAndHasNoItemsOfItsOwn)
     EXPECT_FALSE(target->validateMenuItem(nullptr));
 }
 
-// Makes a Resources folder for one test and the main bundle over it.
+// Makes a Resources folder for one test and the main bundle over it; the
+// folder, going, removes whichever main bundle the test made.
 class ContextMenuNib : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        appkit::testing::SetMainBundle(nullptr);
-        if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
-    }
     void UseResources(const std::string& path)
     {
         appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(path)).get());
@@ -118,14 +112,12 @@ protected:
     // A Resources folder whose ContextMenu nib holds `text`.
     void UseNibText(const std::string& text)
     {
-        m_folder = std::filesystem::temp_directory_path() / ("velmira-contextmenu-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder / "nibs");
-        std::ofstream(m_folder / "nibs" / "ContextMenu.json") << text;
-        UseResources(m_folder.string());
+        m_resources.Write("nibs/ContextMenu.json", text);
+        m_resources.Use();
     }
 
 private:
-    std::filesystem::path m_folder;
+    TestSupport::ResourcesFolder m_resources;
 };
 
 std::vector<NSMenu*> Menus(const ContextMenuController& c)

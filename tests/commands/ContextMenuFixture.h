@@ -3,21 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/ContextMenuController.h"
 #include "platform/appframework/Application.h"
 #include "platform/appkit/MenuTracker.h"
-#include "platform/appkit/NSBundle.h"
 #include "platform/appkit/NSEvent.h"
-#include "platform/appkit/testing/AppKitTesting.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/Tools.h"
@@ -26,6 +21,7 @@
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
 #include "platform/uiframework/Managers.h"
+#include "tests/support/ResourcesFolder.h"
 #include "tests/support/StartedApplication.h"
 
 namespace ctxtest {
@@ -100,27 +96,19 @@ protected:
         framework.reset();
         engine().m_supportsAdvancedText = 0;
         StopApplication();
-        if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
+        m_resources.reset();
     }
 
     AppController* appController() const { return StartedApplicationTest::controller; }
     static PersonaController& engine() { return *PersonaController::GetInstance(); }
-    static void UseResources(const std::string& path)
-    {
-        appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(path)).get());
-    }
-
     // Resources with the shipped nibs and an English string table holding
     // `strings`, made the main bundle; the controller is made again from them.
     void UseStrings(const std::string& strings)
     {
-        m_folder = std::filesystem::path(::testing::TempDir()) / ("velmira-ctxmenu-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder / "en.lproj");
-        std::filesystem::create_directories(m_folder / "nibs");
-        std::filesystem::copy_file(std::filesystem::path(VELMIRA_SOURCE_DIR) / "resources/nibs/ContextMenu.json",
-                                   m_folder / "nibs/ContextMenu.json", std::filesystem::copy_options::overwrite_existing);
-        std::ofstream(m_folder / "en.lproj/Localizable.strings") << strings;
-        UseResources(m_folder.string());
+        m_resources.emplace();
+        m_resources->CopyShipped("nibs/ContextMenu.json");
+        m_resources->WriteStrings(strings);
+        m_resources->Use();
         controller = New<ContextMenuController>();
     }
 
@@ -163,7 +151,7 @@ protected:
     std::unique_ptr<Tessaron::Application> framework;
 
 private:
-    std::filesystem::path m_folder;
+    std::optional<TestSupport::ResourcesFolder> m_resources;
 };
 
 }  // namespace ctxtest

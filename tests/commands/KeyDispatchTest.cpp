@@ -1,11 +1,7 @@
 // Key dispatch of the shortcut tables: actions and their receivers, cycling a key's tools, the tools handled apart, following the toolbar.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +26,9 @@
 #include "platform/uiframework/KeyEquivalentData.h"
 #include "platform/uiframework/WorkspaceInfo.h"
 #include "tests/commands/ModifierMasks.h"
+#include "tests/support/FileText.h"
 #include "tests/support/StartedApplication.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -535,10 +533,8 @@ protected:
     void SetUp() override
     {
         KeyDispatch::SetUp();
-        folder = std::filesystem::path(::testing::TempDir()) / ("velmira-place-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "logo.png") << "not really a picture";
-        std::ofstream(folder / "empty.png");
+        TestSupport::WriteAll(folder.Path() / "logo.png", "not really a picture");
+        TestSupport::WriteAll(folder.Path() / "empty.png", "");
         appkit::SetModalResponder(&panel);
         place = Kernel::MakeCounted<PlaceTool>();
         populator->registerKey(NSString("p"), 0, 126, NSString("place"));
@@ -547,15 +543,14 @@ protected:
     {
         KeyDispatch::TearDown();
         place = nullptr;
-        if (!folder.empty()) std::filesystem::remove_all(folder);
     }
     void Answer(NSModalResponse response, const char* file)
     {
         panel.reply.response = response;
-        panel.reply.paths = {NSString((folder / file).string())};
+        panel.reply.paths = {NSString(folder.File(file))};
     }
 
-    std::filesystem::path folder;
+    const TestSupport::TemporaryFolder folder{"velmira-place"};
     PanelAnswer panel;
     Kernel::Counted<PlaceTool> place;
 };

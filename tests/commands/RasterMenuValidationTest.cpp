@@ -1,7 +1,5 @@
 // Validation of the raster menu's items: every action by its rule, the format rules, the titles, the
 // visibility of Repeat and Liquify, the selection scans, and handle counts, also when a query throws.
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -9,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/engine/DocumentCommand.h"
 #include "platform/engine/DocumentHistory.h"
 #include "platform/kernel/Journal.h"
 #include "tests/commands/RasterMenuTranscription.h"
 #include "tests/commands/RasterMenuWorld.h"
+#include "tests/support/ResourcesFolder.h"
 
 namespace {
 
@@ -293,21 +290,14 @@ TEST_F(Validation, SaveWithHistoryIsTickedExactlyWhenTheDocumentSavesItsHistory)
 // Fade and Repeat titles through a string table of a Resources folder of the test's own.
 class Titles : public Validation {
 protected:
-    void TearDown() override
-    {
-        Validation::TearDown();
-        if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
-    }
     void UseStrings(const std::string& strings)
     {
-        m_folder = std::filesystem::path(::testing::TempDir()) / ("velmira-rastermenu-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder / "en.lproj");
-        std::ofstream(m_folder / "en.lproj/Localizable.strings") << strings;
-        appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(m_folder.string())).get());
+        m_resources.WriteStrings(strings);
+        m_resources.Use();
     }
 
 private:
-    std::filesystem::path m_folder;
+    TestSupport::ResourcesFolder m_resources;
 };
 
 TEST_F(Titles, AreLookedUpUnderTheirContextAndFilledAsTheyAre)

@@ -1,20 +1,15 @@
 // The seven persona shortcut tables as data, and the raster, develop and liquify tables' own actions and mode keys.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "commands/PersonaShortcutTables.h"
-#include "platform/appkit/NSBundle.h"
 #include "platform/appkit/NSNotificationCenter.h"
 #include "platform/appkit/NSNumber.h"
-#include "platform/appkit/testing/AppKitTesting.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/PersonaController.h"
 #include "platform/engine/Tools.h"
@@ -26,8 +21,9 @@
 #include "platform/uiframework/Managers.h"
 #include "platform/uiframework/NSMakeString.h"
 #include "tests/commands/ModifierMasks.h"
-#include "tests/support/StartedApplication.h"
+#include "tests/support/ResourcesFolder.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/StartedApplication.h"
 
 namespace {
 
@@ -379,22 +375,16 @@ public:
         PixelRows();
         ExportRows();
         LiquifyRows();
-        m_folder = std::filesystem::temp_directory_path() / ("velmira-shortcut-tables-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder / "en.lproj");
-        std::ofstream strings(m_folder / "en.lproj" / "Localizable.strings");
+        std::string strings;
         for (const auto& [text, context] : LocalisedPairs())
-            strings << '"' << text << " [" << context << "]\" = \"" << text << " {" << context << "}\";\n";
-        strings.close();
-        appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(m_folder.string())).get());
-    }
-    ~TranslatedBundle()
-    {
-        appkit::testing::SetMainBundle(nullptr);
-        std::filesystem::remove_all(m_folder);
+            strings.append("\"").append(text).append(" [").append(context).append("]\" = \"")
+                .append(text).append(" {").append(context).append("}\";\n");
+        m_resources.WriteStrings(strings);
+        m_resources.Use();
     }
 
 private:
-    std::filesystem::path m_folder;
+    TestSupport::ResourcesFolder m_resources;
 };
 
 class ShortcutTableData : public ::testing::Test {

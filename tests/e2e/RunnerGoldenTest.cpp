@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,7 +22,9 @@
 
 #include "platform/kernel/FileSystem.h"
 #include "tests/e2e/fakechild/Escapes.h"
+#include "tests/support/FileText.h"
 #include "tests/support/PngDecode.h"
+#include "tests/support/TemporaryFolder.h"
 
 extern char** environ;
 
@@ -33,18 +34,31 @@ namespace {
 
 const fs::path kCases = fs::path(VELMIRA_SOURCE_DIR) / "tests/e2e/runner";
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using TestSupport::ReadAll;
+using TestSupport::WriteAll;
 
-void WriteAll(const fs::path& path, const std::string& text)
+// Every "N ms" (N decimal digits, "ms" ending a word) as "%1 ms".
+std::string MaskTimes(const std::string& text)
 {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto wordCharacter = [&](char c) { return digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    std::string masked;
+    for (std::size_t at = 0; at < text.size();) {
+        if (!digit(text[at])) {
+            masked.push_back(text[at++]);
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && digit(text[end])) ++end;
+        if (text.compare(end, 3, " ms") == 0 && (end + 3 == text.size() || !wordCharacter(text[end + 3]))) {
+            masked += "%1 ms";
+            at = end + 3;
+        } else {
+            masked.append(text, at, end - at);
+            at = end;
+        }
+    }
+    return masked;
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
@@ -67,22 +81,13 @@ class CaseFolder {
 public:
     CaseFolder()
     {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmira-e2e-XXXXXX";
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        m_root = fs::canonical(pattern);
-        fs::create_directories(m_root / "work");
-        fs::create_directories(m_root / "home");
+        fs::create_directories(Root() / "work");
+        fs::create_directories(Root() / "home");
     }
-    ~CaseFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    const fs::path& Root() const { return m_root; }
+    const fs::path& Root() const { return m_folder.Path(); }
 
 private:
-    fs::path m_root;
+    TestSupport::TemporaryFolder m_folder{"velmira-e2e"};
 };
 
 struct RunResult {
@@ -274,7 +279,7 @@ private:
     {
         ReplaceAll(text, m_root.string(), "$ROOT");
         // The real program's render times depend on the machine.
-        if (m_maskTimes) text = std::regex_replace(text, std::regex("[0-9]+ ms\\b"), "%1 ms");
+        if (m_maskTimes) text = MaskTimes(text);
         std::string section = "--- " + title + "\n" + text;
         if (!text.empty() && text.back() != '\n') section += "\n\\ no line feed at end\n";
         return section;

@@ -2,14 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "personas/Workspaces.h"
 #include "platform/appframework/LibraryDefinitions.h"
-#include "platform/appkit/NSBundle.h"
 #include "platform/appkit/testing/AppKitTesting.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/PersonaController.h"
@@ -19,6 +15,7 @@
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
 #include "platform/uiframework/testing/UIFrameworkTesting.h"
+#include "tests/support/ResourcesFolder.h"
 #include "tests/support/StartedApplication.h"
 
 namespace {
@@ -111,19 +108,14 @@ TEST_F(Workspaces, IdentityAndDisplayNames)
 
 TEST_F(Workspaces, DisplayNamesAreLookedUpInThePersonaNameContext)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("velmira-personas-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "en.lproj");
-    std::ofstream(folder / "en.lproj" / "Localizable.strings")
-        << "\"Velmira [Persona Name]\" = \"Designer\";\n\"Technical [Persona Name]\" = \"Tech Drawing\";\n"
-           "\"Pixel\" = \"Wrong context\";\n";
-    ::setenv("LANG", "en_GB.UTF-8", 1);
-    appkit::testing::SetMainBundle(NSBundle::bundleWithPath(NSString(folder.string())).get());
+    TestSupport::ResourcesFolder resources;
+    resources.WriteStrings("\"Velmira [Persona Name]\" = \"Designer\";\n\"Technical [Persona Name]\" = \"Tech Drawing\";\n"
+                           "\"Pixel\" = \"Wrong context\";\n");
+    resources.Use();
     EXPECT_EQ(Make("vector")->localisedName(), NSString("Designer"));
     EXPECT_EQ(Make("technical")->localisedName(), NSString("Tech Drawing"));
     EXPECT_EQ(Make("pixel")->localisedName(), NSString("Pixel"));
     EXPECT_EQ(Make("export")->localisedName(), NSString("Export"));
-    ::unsetenv("LANG");
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Workspaces, BaseFields)

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "regression/RunnerFiles.h"
 #include "regression/UnitDiscovery.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TemporaryFolder.h"
 
 using Kernel::String;
@@ -26,8 +26,7 @@ class ListTree : public ::testing::Test {
 protected:
     std::string Write(const std::string& relative, const std::string& text)
     {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative, std::ios::binary) << text;
+        TestSupport::WriteAll(root / relative, text);
         return (root / relative).string();
     }
     const TemporaryFolder folder{"velmira-lists"};

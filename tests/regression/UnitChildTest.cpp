@@ -11,10 +11,10 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -29,6 +29,7 @@
 #include "regression/TestScope.h"
 #include "regression/UnitChild.h"
 #include "regression/testing/RegressionTesting.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
@@ -36,18 +37,34 @@ using Kernel::String;
 
 namespace {
 
-std::string ReadAll(const fs::path& path)
+using TestSupport::ReadAll;
+using TestSupport::WriteAll;
+
+// Whether `text` has the length of `shape` and an upper-case hexadecimal digit
+// wherever `shape` has an 'H', elsewhere the character of `shape`.
+bool HasShape(std::string_view text, std::string_view shape)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        if (shape[i] == 'H' ? !hex : c != shape[i]) return false;
+    }
+    return true;
 }
 
-void WriteAll(const fs::path& path, const std::string& text)
+// Whether `text` is the metadata a first run records: one line for each
+// measurement, in this order, each with a positive decimal value.
+bool HoldsBothMeasurements(const std::string& text)
 {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+    std::istringstream lines(text);
+    std::string line;
+    for (std::string_view key : {"render performance\t", "raster planar peak usage\t"}) {
+        if (!std::getline(lines, line) || !line.starts_with(key)) return false;
+        const std::string value = line.substr(key.size());
+        if (value.empty() || value[0] == '0' || value.find_first_not_of("0123456789") != std::string::npos) return false;
+    }
+    return text.ends_with('\n') && !std::getline(lines, line);
 }
 
 using Folder = TestSupport::TemporaryFolder;
@@ -106,7 +123,7 @@ TEST(UnitChildFolders, ResourcesTemporaryAndDataFolders)
     EXPECT_EQ(TemporaryBaseFolder(nullptr), "/tmp");  // unset
     EXPECT_EQ(TemporaryBaseFolder(""), "/tmp");
 
-    EXPECT_TRUE(std::regex_match(kDataFolderComponent, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
+    EXPECT_TRUE(HasShape(kDataFolderComponent, "HHHHHHHH-HHHH-HHHH-HHHH-HHHHHHHHHHHH")) << kDataFolderComponent;
     const std::string data = std::string("/var/tmp/run/") + kDataFolderComponent;
     EXPECT_EQ(DataFolderOf("/var/tmp/run"), data);
     EXPECT_EQ(DataFolderOf("/var/tmp/run/"), data);
@@ -329,9 +346,8 @@ TEST(UnitChildMetadata, ChangedMetadataIsSavedAtTheEndOfAPassingRun)
     const std::string metadata = unit + "_baseline.metadata";
     WriteAll(unit, kUnit);
     // The first run records both measurements.
-    const std::regex recorded("render performance\t[1-9][0-9]*\nraster planar peak usage\t[1-9][0-9]*\n");
     ASSERT_EQ(RunSequence(unit, true, false).status, 0);
-    EXPECT_TRUE(std::regex_match(ReadAll(metadata), recorded)) << ReadAll(metadata);
+    EXPECT_TRUE(HoldsBothMeasurements(ReadAll(metadata))) << ReadAll(metadata);
 
     // Loaded and saved back: values that neither threshold changes stay as they were.
     const std::string kept = "render performance\t5\nrender performance\t40\nraster planar peak usage\t524288\n";
@@ -347,7 +363,7 @@ TEST(UnitChildMetadata, ChangedMetadataIsSavedAtTheEndOfAPassingRun)
     WriteAll(metadata, "no tab on this line\n");
     run = RunSequence(unit, false, true);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_TRUE(std::regex_match(ReadAll(metadata), recorded)) << ReadAll(metadata);
+    EXPECT_TRUE(HoldsBothMeasurements(ReadAll(metadata))) << ReadAll(metadata);
 
     // A save that cannot be made fails "Save metadata" and the unit.
     fs::remove(metadata);

@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/FileText.h"
+#include "tests/support/TemporaryFolder.h"
 
 using Kernel::String;
 using namespace RegressionRunner;
@@ -43,18 +44,9 @@ TEST(UnitDiscovery, IsUnitFileKnowsTheSixExtensionsCaseSensitively)
 
 class DiscoveryTree : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/velmira-discovery-XXXXXX";
-        root = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(root); }
-    void Write(const std::string& relative, const std::string& text)
-    {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative, std::ios::binary) << text;
-    }
-    fs::path root;
+    void Write(const std::string& relative, const std::string& text) { TestSupport::WriteAll(root / relative, text); }
+    const TestSupport::TemporaryFolder folder{"velmira-discovery"};
+    const fs::path& root = folder.Path();
 };
 
 TEST_F(DiscoveryTree, IgnoreFileEntriesAreTrimmedAndCommentsCut)
