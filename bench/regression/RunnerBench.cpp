@@ -41,7 +41,11 @@ struct Fixture {
         fs::create_directories(work);
         fs::copy_file("/proc/self/exe", program);
         fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
-        for (int i = 0; i < kUnits; ++i) std::ofstream(work / ("u" + std::to_string(1000 + i) + ".tsvelm"));
+        for (int i = 0; i < kUnits; ++i) {
+            // Named first: "u" + a temporary string trips GCC 12's -Wrestrict at -O3 (a false positive).
+            const std::string number = std::to_string(1000 + i);
+            std::ofstream(work / ("u" + number + ".tsvelm"));
+        }
     }
     ~Fixture() { fs::remove_all(root); }
 };
