@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BaselineDamageTest,
     ::testing::Values(
         BaselineDamage{"Empty", [](auto& b) { b.clear(); }, "baseline is truncated"},
-        BaselineDamage{"CutShort", [](auto& b) { b.resize(b.size() - 7); }, "baseline is corrupt (checksum)"},
+        BaselineDamage{"CutShort", [](auto& b) { b.erase(b.end() - 7, b.end()); }, "baseline is corrupt (checksum)"},
         BaselineDamage{"FlippedSample", [](auto& b) { b[40] ^= 0x10; }, "baseline is corrupt (checksum)"},
         BaselineDamage{"Magic", [](auto& b) { b[0] = 'X'; FixChecksum(b); }, "not a baseline file"},
         BaselineDamage{"Version", [](auto& b) { b[4] = 2; FixChecksum(b); }, "unsupported baseline version"},
