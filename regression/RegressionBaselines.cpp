@@ -90,7 +90,9 @@ void Regression::DeleteImages() const
     const std::string_view name = RegressionRunner::SplitUnitPath(m_unitPath.view(), folder);
     if (name.empty()) return;
 
-    const Counted<Kernel::FileEnumerator> entries = Kernel::FileEnumerator::Create(folder, true);
+    // Only names that begin with the unit's can be its images: the others are
+    // skipped as they are listed, however many the folder holds.
+    const Counted<Kernel::FileEnumerator> entries = Kernel::FileEnumerator::Create(folder, true, name);
     if (!entries) return;
     for (const Kernel::FileEnumerator::Entry& entry : entries->Entries()) {
         const std::string_view entryName = entry.name.view();

@@ -225,7 +225,7 @@ bool FileSystem::Delete(const String& path)
     return !path.empty() && RemoveTreeAt(AT_FDCWD, path.c_str());
 }
 
-Counted<FileEnumerator> FileEnumerator::Create(const String& folder, bool withPaths)
+Counted<FileEnumerator> FileEnumerator::Create(const String& folder, bool withPaths, std::string_view namePrefix)
 {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return {};
@@ -234,6 +234,7 @@ Counted<FileEnumerator> FileEnumerator::Create(const String& folder, bool withPa
     Counted<FileEnumerator> result(new FileEnumerator);
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        if (!std::string_view(entry->d_name).starts_with(namePrefix)) continue;
         Entry e;
         e.name = String(entry->d_name);
         e.path = withPaths && !folder.empty() ? PathTraitsUnix::Append(folder, e.name) : e.name;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "platform/kernel/Counted.h"
@@ -47,8 +48,9 @@ public:
         int type = Other;
     };
 
-    // Null when the folder cannot be read.
-    static Counted<FileEnumerator> Create(const String& folder, bool withPaths);
+    // Null when the folder cannot be read. With a name prefix, only the
+    // entries whose names begin with it are kept, and only theirs are typed.
+    static Counted<FileEnumerator> Create(const String& folder, bool withPaths, std::string_view namePrefix = {});
 
     std::size_t GetCount() const { return m_entries.size(); }
     const Entry& GetEntry(std::size_t index) const { return m_entries[index]; }

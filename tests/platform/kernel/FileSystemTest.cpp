@@ -184,6 +184,16 @@ TEST_F(FolderTest, EnumeratorSortsAndDoesNotFollowFolderLinks)
         EXPECT_EQ(listing->GetEntry(0).path.str(), root.str() + "/B.tsvelm");
         EXPECT_EQ(Kernel::FileEnumerator::Create(root, false)->GetEntry(0).path.str(), "B.tsvelm");
         EXPECT_FALSE(Kernel::FileEnumerator::Create(root.str() + "/missing", true));
+
+        // A name prefix keeps only the names that begin with it, byte for byte.
+        names.clear();
+        const auto links = Kernel::FileEnumerator::Create(root, true, "link");
+        ASSERT_TRUE(links);
+        for (const auto& e : links->Entries()) names += e.name.str() + ":" + std::to_string(e.type) + " ";
+        EXPECT_EQ(names, "linkdir:0 linkfile:1 linkgone:0 ");
+        const auto none = Kernel::FileEnumerator::Create(root, true, "A");
+        ASSERT_TRUE(none);
+        EXPECT_EQ(none->GetCount(), 0u);
     }
 }
 
