@@ -13,8 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/EndedProcess.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TemporaryFolder.h"
 
 extern char** environ;
@@ -34,13 +33,8 @@ namespace RunnerSignalsTest {
 // A pipe that stays silent this long means a hung run, not a slow machine.
 constexpr int kHangMilliseconds = 120000;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using TestSupport::ReadAll;
+using TestSupport::WriteAll;
 
 std::set<std::string> Names(const fs::path& folder)
 {
