@@ -1,4 +1,4 @@
-// The raster menu's 181 actions in declaration order, one row each: X(member, Family, Body, Call, Rules).
+// The raster menu's actions in declaration order, one row each: X(member, Family, Body, Call, Rules).
 // - member: the action; its selector is the member's name with a colon.
 // - Family: the group of actions it belongs to (Layers, Tools, Edits, Document).
 // - Body: how the action is made from Call:
@@ -10,7 +10,8 @@
 //     Command       Call is (command class, its arguments): a new command queued for the view's document;
 //     Fill          queues a raster fill of the fill mode Call for the view's document;
 //     Own           written by hand in its family's file (Call is _).
-// - Rules: the menu validation rules that name it, in chain order (Base: none, the base class answers).
+// - Rules: the menu validation rules that name it, in chain order (Base: none, the base class answers); a member
+//   of the filter group names after Filter the group's own rule that singles it out, if any.
 #pragma once
 
 #define VELMIRA_RASTER_MENU_ACTIONS(X) \
@@ -30,10 +31,10 @@
     X(addRippleFilterRasterLayer, Layers, ToolCall, EnqueueAddRippleFilterRasterNodeWithTool, Base) \
     X(addDepthOfFieldFilterRasterLayer, Layers, ToolCall, EnqueueAddDepthOfFieldFilterRasterNodeWithTool, Base) \
     X(addClarityFilterRasterLayer, Layers, ToolCall, EnqueueAddClarityFilterRasterNodeWithTool, Base) \
-    X(addBilateralBlurFilterRasterLayer, Layers, ToolCall, EnqueueAddBilateralBlurFilterRasterNodeWithTool, FormatLayer) \
+    X(addBilateralBlurFilterRasterLayer, Layers, ToolCall, EnqueueAddBilateralBlurFilterRasterNodeWithTool, OffOnFloat) \
     X(addUnsharpMaskFilterRasterLayer, Layers, ToolCall, EnqueueAddUnsharpMaskFilterRasterNodeWithTool, Base) \
-    X(addMedianBlurFilterRasterLayer, Layers, ToolCall, EnqueueAddMedianBlurFilterRasterNodeWithTool, FormatLayer) \
-    X(addDustAndScratchesFilterRasterLayer, Layers, ToolCall, EnqueueAddDustAndScratchesFilterRasterNodeWithTool, FormatLayer) \
+    X(addMedianBlurFilterRasterLayer, Layers, ToolCall, EnqueueAddMedianBlurFilterRasterNodeWithTool, OffOnFloat) \
+    X(addDustAndScratchesFilterRasterLayer, Layers, ToolCall, EnqueueAddDustAndScratchesFilterRasterNodeWithTool, OffOnFloat) \
     X(addDiffuseGlowFilterRasterLayer, Layers, ToolCall, EnqueueAddDiffuseGlowFilterRasterNodeWithTool, Base) \
     X(addDisplacementMapFilterRasterLayer, Layers, ToolCall, EnqueueAddDisplacementMapFilterRasterNodeWithTool, Base) \
     X(addSphericalFilterRasterLayer, Layers, ToolCall, EnqueueAddSphericalFilterRasterNodeWithTool, Base) \
@@ -80,13 +81,13 @@
     X(gaussianBlur, Tools, Tool, GaussianTool, Filter) \
     X(cameraShakeBlur, Tools, Tool, CameraShakeBlurTool, Filter) \
     X(vignette, Tools, Tool, VignetteTool, Filter) \
-    X(removeVignette, Tools, Tool, RemoveVignetteTool, Filter) \
+    X(removeVignette, Tools, Tool, RemoveVignetteTool, Filter | OffOnCMYK) \
     X(highPass, Tools, Tool, HighPassTool, Filter) \
-    X(frequencySeparation, Tools, Tool, FrequencySeparationTool, Filter) \
-    X(medianBlur, Tools, Tool, MedianTool, Filter) \
-    X(dustAndScratch, Tools, Tool, DustAndScratchesTool, Filter) \
+    X(frequencySeparation, Tools, Tool, FrequencySeparationTool, Filter | OffWithOrphans) \
+    X(medianBlur, Tools, Tool, MedianTool, Filter | OffOnFloat) \
+    X(dustAndScratch, Tools, Tool, DustAndScratchesTool, Filter | OffOnFloat) \
     X(shear, Tools, Tool, ShearTool, Filter) \
-    X(bilateralBlur, Tools, Tool, BilateralTool, Filter) \
+    X(bilateralBlur, Tools, Tool, BilateralTool, Filter | OffOnFloat) \
     X(perlianNoise, Tools, Tool, PerlinNoiseTool, Filter) \
     X(perspective, Tools, Tool, PerspectiveTool, Filter) \
     X(pinchPunch, Tools, Tool, PinchPunchTool, Filter) \
@@ -106,7 +107,7 @@
     X(refineSelection, Tools, Own, _, Refiner) \
     X(featherSelection, Tools, Tool, FeatherSelectionTool, Refiner) \
     X(smoothSelection, Tools, Tool, SmoothSelectionTool, Refiner) \
-    X(defringe, Tools, Tool, DefringeTool, Filter) \
+    X(defringe, Tools, Tool, DefringeTool, Filter | OffOnGreyOrCMYK) \
     X(displacementMap, Tools, Tool, DisplacementMapTool, Filter) \
     X(mirror, Tools, Tool, MirrorTool, Filter) \
     X(matte, Tools, Tool, MatteTool, Filter) \
@@ -138,7 +139,7 @@
     X(lighting, Tools, Tool, RasterTools::LightingTool, Filter) \
     X(affine, Tools, Tool, RasterTools::AffineTool, Filter) \
     X(voronoi, Tools, Tool, RasterTools::VoronoiTool, Filter) \
-    X(removeAstroBackground, Tools, Tool, RasterTools::AstroRemoveBackgroundTool, Filter) \
+    X(removeAstroBackground, Tools, Tool, RasterTools::AstroRemoveBackgroundTool, Filter | RGBAOnly) \
     X(mergeVisible, Edits, ToolCall, EnqueueMergeVisibleWithTool, Base) \
     X(mergeDown, Edits, ToolCall, EnqueueMergeDownWithTool, MergeDown) \
     X(mergeSelected, Edits, ToolCall, EnqueueMergeSelectedWithTool, MergeSelected) \
@@ -164,8 +165,8 @@
     X(autoColours, Edits, ToolCall, ApplyAutoColours, Filter) \
     X(autoWhiteBalance, Edits, ToolCall, ApplyAutoWhiteBalance, Filter) \
     X(paperErase, Edits, ToolCall, EraseWhitePaper, Filter) \
-    X(invert, Edits, ToolCall, Invert, Filter) \
-    X(chromaticAberration, Edits, ToolCall, ChromaticAberration, Filter) \
+    X(invert, Edits, ToolCall, Invert, Filter | CanInvert) \
+    X(chromaticAberration, Edits, ToolCall, ChromaticAberration, Filter | CanChromaticAberration) \
     X(rectangularToPolar, Edits, ToolCall, RectangularToPolar, Filter) \
     X(polarToRectangular, Edits, ToolCall, PolarToRectangular, Filter) \
     X(refineMask, Edits, ToolCall, RefineMask, RefineMask) \
@@ -178,7 +179,7 @@
     X(removeBlackMatte, Edits, ToolCall, RemoveBlackMatte, Filter) \
     X(premultiply, Edits, ToolCall, PreMultiply, Base) \
     X(postdivide, Edits, ToolCall, PostDivide, Base) \
-    X(linearFit, Edits, ToolCall, LinearFit, Filter) \
+    X(linearFit, Edits, ToolCall, LinearFit, Filter | RGBAOnly) \
     X(fillPrimary, Document, Fill, FillCommandModePrimary, Filter) \
     X(fillSecondary, Document, Fill, FillCommandModeSecondary, Filter) \
     X(flatten, Document, Command, (Commands::FlattenCommand), Flatten) \

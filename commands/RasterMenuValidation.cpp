@@ -62,15 +62,22 @@ enum Rule : std::uint32_t {
     MaskToBelow = 1u << 7,
     Reselect = 1u << 8,
     SaveWithHistory = 1u << 9,
-    FormatLayer = 1u << 10,
+    OffOnFloat = 1u << 10,  // a layer's own step, and the filter group's first rule
     FftDenoise = 1u << 11,
     Filter = 1u << 12,
-    Fade = 1u << 13,
-    Repeat = 1u << 14,
-    MergeDown = 1u << 15,
-    MergeSelected = 1u << 16,
-    Flatten = 1u << 17,
-    Liquify = 1u << 18,
+    // The filter group's own rules, asked by ValidateFilter.
+    OffWithOrphans = 1u << 13,
+    CanChromaticAberration = 1u << 14,
+    CanInvert = 1u << 15,
+    OffOnGreyOrCMYK = 1u << 16,
+    OffOnCMYK = 1u << 17,
+    RGBAOnly = 1u << 18,
+    Fade = 1u << 19,
+    Repeat = 1u << 20,
+    MergeDown = 1u << 21,
+    MergeSelected = 1u << 22,
+    Flatten = 1u << 23,
+    Liquify = 1u << 24,
 };
 using Rules = std::uint32_t;
 
@@ -101,25 +108,23 @@ bool AskWithTool(DocumentView* view, bool (*query)(Kernel::Counted<Tool>))
     return view && query(view->currentTool());
 }
 
-// The filter group's rules for a view showing `document` in format `format`.
-bool ValidateFilter(SEL action, DocumentView& view, const HeldDocument& document)
+// The filter group's rules for a view showing `document`, for a member whose row names `rules`.
+bool ValidateFilter(rule::Rules rules, DocumentView& view, const HeldDocument& document)
 {
     const std::uint32_t format = document->GetFormat();
-    if ((action == sel("medianBlur:") || action == sel("dustAndScratch:") || action == sel("bilateralBlur:")) &&
-        format == Raster::kFormatRGBAF)
-        return false;
-    if (action == sel("frequencySeparation:")) {
+    if ((rules & rule::OffOnFloat) && format == Raster::kFormatRGBAF) return false;
+    if (rules & rule::OffWithOrphans) {
         const Kernel::Counted<Selection> selection = document.selection();
         if (selection && selection->ContainsOrphanedNodes()) return false;
     }
-    if (action == sel("chromaticAberration:")) return Tessaron::RasterBaseTarget::CanChromaticAberration(view.currentTool());
-    if (action == sel("invert:")) return Tessaron::RasterBaseTarget::CanInvert(view.currentTool());
-    if (action == sel("defringe:") &&
+    if (rules & rule::CanChromaticAberration) return Tessaron::RasterBaseTarget::CanChromaticAberration(view.currentTool());
+    if (rules & rule::CanInvert) return Tessaron::RasterBaseTarget::CanInvert(view.currentTool());
+    if ((rules & rule::OffOnGreyOrCMYK) &&
         (format == Raster::kFormatGrey8 || format == Raster::kFormatGrey16 || format == Raster::kFormatCMYK8))
         return false;
-    if (action == sel("removeVignette:") && format == Raster::kFormatCMYK8) return false;
-    if ((action == sel("removeAstroBackground:") || action == sel("linearFit:")) && format != Raster::kFormatRGBA8 &&
-        format != Raster::kFormatRGBA16 && format != Raster::kFormatRGBAF)
+    if ((rules & rule::OffOnCMYK) && format == Raster::kFormatCMYK8) return false;
+    if ((rules & rule::RGBAOnly) && format != Raster::kFormatRGBA8 && format != Raster::kFormatRGBA16 &&
+        format != Raster::kFormatRGBAF)
         return false;
     return Tessaron::RasterBaseTarget::CanApplyFilter(view.currentTool());
 }
@@ -212,7 +217,7 @@ bool MenuBarRasterController::validateMenuItem(NSMenuItem* item)
     // Every other rule reads the document; a view without one changes nothing.
     const HeldDocument document(view.get());
     if (!document) return false;
-    if (rules & rule::Filter) return ValidateFilter(action, *view, document);
+    if (rules & rule::Filter) return ValidateFilter(rules, *view, document);
     switch (rule::First(rules)) {
     case rule::Refiner: {
         const Kernel::Counted<SelectionRasterNode> pixels = document->GetRasterSelection();
@@ -222,7 +227,7 @@ bool MenuBarRasterController::validateMenuItem(NSMenuItem* item)
     case rule::SaveWithHistory:
         item->setState(document->GetSaveHistory() ? NSControlStateValueOn : NSControlStateValueOff);
         return true;
-    case rule::FormatLayer: return document->GetFormat() != Raster::kFormatRGBAF && MenuBarController::validateMenuItem(item);
+    case rule::OffOnFloat: return document->GetFormat() != Raster::kFormatRGBAF && MenuBarController::validateMenuItem(item);
     case rule::Fade: return ValidateFade(*item, document);
     case rule::Repeat: return ValidateRepeat(*item, m_secretSeparator.get(), document);
     case rule::Flatten: {
