@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "commands/CurrentDocumentLookups.h"
+#include "commands/DocumentCommandQueue.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/engine/PersonaController.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-// Queues `command` for `document` (which may be empty) without waiting for it.
-void Enqueue(Kernel::Counted<DocumentCommand> command, Kernel::Counted<const DocumentController> document)
+// Not QueueDocumentCommand: the frames' document is the one held through the view's session, not the one it lends.
+void EnqueueForFrames(Kernel::Counted<DocumentCommand> command, Kernel::Counted<const DocumentController> document)
 {
     PersonaController::GetInstance()->EnqueueCommand(std::move(command), std::move(document), false);
 }
@@ -45,8 +46,8 @@ void FitFrames(std::uint32_t control)
     if (!frames) return;
     SpatialAnchor anchor = SpatialAnchorCentre;
     PictureFramePropertiesCommand::GetCurrentAnchor(frames->selection, anchor);
-    Enqueue(Kernel::MakeCounted<PictureFramePropertiesCommand>(control, anchor, Kernel::Counted<const Selection>()),
-            frames->document);
+    EnqueueForFrames(Kernel::MakeCounted<PictureFramePropertiesCommand>(control, anchor, Kernel::Counted<const Selection>()),
+                     frames->document);
 }
 
 void AddToSwatches(bool fill, bool line)
@@ -109,9 +110,9 @@ void ContextMenuController::setPreflightComment(NSObject*)
 
 void ContextMenuController::clearPreflightComment(NSObject*)
 {
-    Enqueue(Kernel::MakeCounted<SetPreflightCommentCommand>(Kernel::StringT<Kernel::TEncUtf8>(""), false,
-                                                            Kernel::Counted<const Selection>()),
-            ViewDocument(CurrentDocumentView()));
+    QueueDocumentCommand(Kernel::MakeCounted<SetPreflightCommentCommand>(Kernel::StringT<Kernel::TEncUtf8>(""), false,
+                                                                         Kernel::Counted<const Selection>()),
+                         CurrentDocumentView());
 }
 
 void ContextMenuController::doScaleToMaxFit(NSObject*) { FitFrames(PictureFrameScaleToMaxFit); }
@@ -126,8 +127,8 @@ void ContextMenuController::doAnchorToCentre(NSObject*)
     if (!frames) return;
     std::uint32_t control = PictureFrameNoScale;
     PictureFramePropertiesCommand::GetCurrentControl(frames->selection, control);
-    Enqueue(Kernel::MakeCounted<PictureFramePropertiesCommand>(control, SpatialAnchorCentre, Kernel::Counted<const Selection>()),
-            frames->document);
+    EnqueueForFrames(Kernel::MakeCounted<PictureFramePropertiesCommand>(control, SpatialAnchorCentre, Kernel::Counted<const Selection>()),
+                     frames->document);
 }
 
 void ContextMenuController::doSizeFrameToContent(NSObject*)
@@ -136,7 +137,7 @@ void ContextMenuController::doSizeFrameToContent(NSObject*)
     if (!view) return;
     Kernel::Counted<DocumentController> document = SafeDocument(view);
     if (!document) return;
-    Enqueue(Kernel::MakeCounted<PictureFrameFitToContentCommand>(), document);
+    EnqueueForFrames(Kernel::MakeCounted<PictureFrameFitToContentCommand>(), document);
 }
 
 void ContextMenuController::doCreateObjectStyle(NSObject*)
@@ -181,17 +182,17 @@ void ContextMenuController::doSetSelectionBox(NSObject*)
 
 void ContextMenuController::doConvertToCurves(NSObject*)
 {
-    Enqueue(Kernel::MakeCounted<ConvertToCurvesCommand>(Kernel::Counted<const Selection>()), ViewDocument(CurrentDocumentView()));
+    QueueDocumentCommand(Kernel::MakeCounted<ConvertToCurvesCommand>(Kernel::Counted<const Selection>()), CurrentDocumentView());
 }
 
 void ContextMenuController::doConvertToPictureFrame(NSObject*)
 {
-    Enqueue(Kernel::MakeCounted<ConvertToPictureFrameCommand>(true), ViewDocument(CurrentDocumentView()));
+    QueueDocumentCommand(Kernel::MakeCounted<ConvertToPictureFrameCommand>(true), CurrentDocumentView());
 }
 
 void ContextMenuController::expandFields(NSObject*)
 {
-    Enqueue(Kernel::MakeCounted<ExpandFieldGlyphCommand>(Kernel::Counted<const Selection>()), ViewDocument(CurrentDocumentView()));
+    QueueDocumentCommand(Kernel::MakeCounted<ExpandFieldGlyphCommand>(Kernel::Counted<const Selection>()), CurrentDocumentView());
 }
 
 void ContextMenuController::doConvertToTextFrame(NSObject*)

@@ -3,10 +3,10 @@
 
 #include "commands/ContextMenuController.h"
 #include "commands/CurrentDocumentLookups.h"
+#include "commands/DocumentCommandQueue.h"
 #include "commands/NodeMenuItem.h"
 #include "platform/engine/DocumentCommand.h"
 #include "platform/engine/DocumentController.h"
-#include "platform/engine/PersonaController.h"
 #include "platform/kernel/FastDynamicCast.h"
 #include "platform/uiframework/NSMakeString.h"
 
@@ -111,6 +111,5 @@ void ContextMenuController::showNodesMenu(NSObject* sender)
     // node (the picker never makes one) does nothing.
     if (!node) return;
 
-    Kernel::Counted<DocumentCommand> command(SelectNodeCommand(node));
-    PersonaController::GetInstance()->EnqueueCommand(command, ViewDocument(CurrentDocumentView()), false);
+    QueueDocumentCommand(SelectNodeCommand(node), CurrentDocumentView());
 }

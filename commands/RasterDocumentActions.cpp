@@ -12,7 +12,6 @@
 #include "platform/appkit/NSDateFormatter.h"
 #include "platform/appkit/NSPanels.h"
 #include "platform/appkit/NSURL.h"
-#include "platform/engine/PersonaController.h"
 #include "platform/engine/UICommands.h"
 #include "platform/uiframework/Dialogs.h"
 
@@ -72,14 +71,13 @@ void MenuBarRasterController::repeat(NSObject*)
 {
     const Ref<DocumentView> view(CurrentDocumentView());
     if (!view) return;
-    PersonaController* engine = PersonaController::GetInstance();
     const HeldDocument document(view.get());
     if (!document) return;
     const Kernel::Counted<DocumentCommand> last = document->GetLastRepeatableCommand();
     if (!last) return;
     Kernel::Counted<DocumentCommand> copy = last->CreateRepeatCopy();
     if (!copy) return;
-    engine->EnqueueCommand(std::move(copy), ViewDocument(view.get()), false);
+    QueueDocumentCommand(std::move(copy), view.get());
 }
 
 void MenuBarRasterController::setTransformFocalPoint(NSObject*)

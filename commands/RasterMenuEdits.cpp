@@ -1,9 +1,9 @@
 // The raster menu's edits written by hand: the mask to below and the scope; the merges, selections, masks and
 // one-shot operations are made from their rows.
 #include "commands/CurrentDocumentLookups.h"
+#include "commands/DocumentCommandQueue.h"
 #include "commands/MenuBarRasterController.h"
 #include "platform/appframework/BaseTargets.h"
-#include "platform/engine/PersonaController.h"
 #include "platform/engine/UICommands.h"
 
 void MenuBarRasterController::maskToBelow(NSObject*)
@@ -25,6 +25,5 @@ void MenuBarRasterController::addScope(NSObject*)
         InsertionModeDefault, 0, false);
     command->AddNode(node);
     command->m_selectAddedNodes = true;
-    const Kernel::Counted<const DocumentController> document = ViewDocument(view);
-    PersonaController::GetInstance()->EnqueueCommand(command, document, false);
+    QueueDocumentCommand(command, view);
 }

@@ -4,11 +4,11 @@
 #include "appshell/Localisation.h"
 #include "appshell/StudioPages.h"
 #include "commands/CurrentDocumentLookups.h"
+#include "commands/DocumentCommandQueue.h"
 #include "commands/ShortcutTableRows.h"
 #include "platform/appframework/BaseTargets.h"
 #include "platform/appkit/NSNumber.h"
 #include "platform/engine/DocumentController.h"
-#include "platform/engine/PersonaController.h"
 #include "platform/engine/UICommands.h"
 #include "platform/uiframework/AppController.h"
 #include "platform/uiframework/Document.h"
@@ -93,8 +93,7 @@ void RasterToolsKeyboardAcceleratorPopulator::doEditSelectionAsLayer()
 {
     Ref<DocumentView> view(CurrentDocumentView());
     if (!view) return;
-    Kernel::Counted<DocumentCommand> command = Kernel::MakeCounted<ToggleEditSelectionAsLayerCommand>();
-    PersonaController::GetInstance()->EnqueueCommand(std::move(command), ViewDocument(view.get()), false);
+    QueueDocumentCommand(Kernel::MakeCounted<ToggleEditSelectionAsLayerCommand>(), view.get());
 }
 
 void RasterToolsKeyboardAcceleratorPopulator::toggleFrequencySep()
