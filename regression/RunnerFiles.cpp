@@ -12,22 +12,10 @@ using Kernel::String;
 
 namespace RegressionRunner {
 
-void RemoveLastPathComponent(String& path)
-{
-    const std::size_t slash = path.view().rfind('/');
-    if (slash == std::string_view::npos) {
-        path.Clear();
-        return;
-    }
-    std::string_view kept = path.view().substr(0, slash + 1);
-    if (kept.size() >= 2) kept.remove_suffix(1);
-    path = String(kept);
-}
-
 String GetOutputDirectory()
 {
     String folder = Kernel::FileSystem::GetExecutableDirectory();
-    for (int i = 0; i < 3; ++i) RemoveLastPathComponent(folder);
+    for (int i = 0; i < 3; ++i) folder = Kernel::PathTraitsUnix::RemoveLastComponent(folder);
     AppendPathComponent(folder, "output", -1);
     return folder;
 }

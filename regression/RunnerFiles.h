@@ -13,10 +13,6 @@ Kernel::String GetOutputDirectory();
 Kernel::String GetFailedLogPath();
 Kernel::String GetSummaryLogPath();
 
-// Cuts the text after its last "/", then drops one trailing "/" when at least
-// two characters remain: "/a/b" gives "/a", "a" gives "", "/" stays "/".
-void RemoveLastPathComponent(Kernel::String& path);
-
 void CanonicalizePath(Kernel::String& path);
 
 // The "failed.log" line of a failed unit: its absolute, canonical path. A path

@@ -77,6 +77,8 @@ struct PathTraitsUnix {
     // folds doubled separators. A relative path keeps its leading "..".
     static void Canonicalize(String& path);
     static String LastComponent(const String& path);
+    // The text before the last "/", or "/" when that is the first character:
+    // "/a/b/" gives "/a/b", "/a" gives "/", "a" gives "".
     static String RemoveLastComponent(const String& path);
 };
 

@@ -10,23 +10,6 @@ using namespace RegressionRunner;
 
 namespace {
 
-TEST(RunnerFiles, RemoveLastPathComponentTable)
-{
-    struct Row {
-        const char* in;
-        const char* out;
-    };
-    const Row rows[] = {
-        {"/a/b/c", "/a/b"}, {"/a/b/", "/a/b"}, {"a", ""},   {"/", "/"},  {"/a", "/"},
-        {"a/", "a"},        {"a/b", "a"},      {"", ""},    {"//", "/"}, {"./x", "."},
-    };
-    for (const Row& row : rows) {
-        String path(row.in);
-        RemoveLastPathComponent(path);
-        EXPECT_EQ(path.str(), row.out) << row.in;
-    }
-}
-
 TEST(RunnerFiles, OutputFolderIsThreeLevelsAboveTheExecutablesFolder)
 {
     String expected = Kernel::FileSystem::GetExecutableDirectory();

@@ -36,6 +36,19 @@ TEST(FileSystem, ExecutableDirectoryHasNoTrailingSeparator)
     EXPECT_EQ(bundleExe.str(), "/work/build");
 }
 
+TEST(PathTraitsUnix, RemoveLastComponentTable)
+{
+    struct Row {
+        const char* in;
+        const char* out;
+    };
+    const Row rows[] = {
+        {"/a/b/c", "/a/b"}, {"/a/b/", "/a/b"}, {"a", ""},   {"/", "/"},  {"/a", "/"},
+        {"a/", "a"},        {"a/b", "a"},      {"", ""},    {"//", "/"}, {"./x", "."},
+    };
+    for (const Row& row : rows) EXPECT_EQ(PathTraitsUnix::RemoveLastComponent(String(row.in)).str(), row.out) << row.in;
+}
+
 TEST(FileSystem, TemporaryDirectoryIsPrivateAndStable)
 {
     const String tmp = FileSystem::GetTemporaryDirectory();
