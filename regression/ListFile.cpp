@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "platform/kernel/FileReader.h"
@@ -26,15 +25,9 @@ std::vector<std::string> ReadListFile(const Kernel::String& path)
 {
     const auto bytes = Kernel::ReadWholeFile(path.c_str(), kListFileSizeCap);
     if (!bytes) {
-        using Kind = Kernel::FileReadError::Kind;
-        switch (bytes.Error().kind) {
-        case Kind::NotRegularFile: ReportListFile(path, "not a regular file"); break;
-        case Kind::TooLarge: ReportListFile(path, "larger than 16 MiB"); break;
-        case Kind::CannotOpen:
-        case Kind::CannotRead:
-            if (bytes.Error().errorNumber != ENOENT) ReportListFile(path, std::strerror(bytes.Error().errorNumber));
-            break;
-        }
+        // A missing list is an empty one, said nothing about.
+        if (bytes.Error().errorNumber != ENOENT)
+            ReportListFile(path, Kernel::DescribeFileReadError(bytes.Error(), {"larger than 16 MiB", "", ""}));
         return {};
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());

@@ -1,7 +1,6 @@
 // Whole-file reads and writes through a temporary file and a rename.
 #include "platform/engine/FileIO.h"
 
-#include <cstring>
 #include <string>
 
 #include "platform/kernel/AtomicFile.h"
@@ -12,16 +11,9 @@ namespace Engine {
 
 Kernel::Result<std::vector<std::uint8_t>> ReadWholeFile(const Kernel::String& path)
 {
-    auto bytes = Kernel::ReadWholeFile(path.c_str(), kMaxFileBytes);
+    auto bytes = Kernel::ReadWholeFile(path.c_str(), Kernel::kMaxFileBytes);
     if (bytes) return std::move(*bytes);
-    using Kind = Kernel::FileReadError::Kind;
-    switch (bytes.Error().kind) {
-    case Kind::NotRegularFile: return Kernel::Failure("not a regular file");
-    case Kind::TooLarge: return Kernel::Failure("file too large");
-    case Kind::CannotOpen: return Kernel::Failure(std::string("cannot open: ") + std::strerror(bytes.Error().errorNumber));
-    case Kind::CannotRead: break;
-    }
-    return Kernel::Failure(std::string("cannot read: ") + std::strerror(bytes.Error().errorNumber));
+    return Kernel::Failure(Kernel::DescribeFileReadError(bytes.Error(), {"file too large", "cannot open: ", "cannot read: "}));
 }
 
 Kernel::Result<void> WriteFileAtomically(const Kernel::String& path, std::span<const std::uint8_t> bytes)

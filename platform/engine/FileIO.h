@@ -1,7 +1,6 @@
 // Whole-file reads and crash-safe whole-file writes.
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -10,10 +9,7 @@
 
 namespace Engine {
 
-// Files larger than this are refused before anything is read.
-inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t(1) << 32;
-
-// The whole file, or why not: "cannot open: <reason>", "not a regular file",
+// The whole file (at most Kernel::kMaxFileBytes), or why not: "cannot open: <reason>", "not a regular file",
 // "file too large" or "cannot read: <reason>".
 Kernel::Result<std::vector<std::uint8_t>> ReadWholeFile(const Kernel::String& path);
 // Writes to a new temporary file beside `path`, flushed to disk (unless `path`

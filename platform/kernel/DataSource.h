@@ -33,9 +33,6 @@ private:
 
 class DataSourceFactory {
 public:
-    // As large as a document the engine reads.
-    static constexpr std::uint64_t kMaxFileBytes = std::uint64_t(1) << 32;
-
     // The given bytes when `data` is not empty, else the file's; empty when the
     // file is not a regular file, larger than the cap or cannot be read.
     static Counted<DataSource> CreateDataSourceFromPath(const StringT<TEncUtf8>& path, Counted<const RawData> data)

@@ -7,9 +7,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace Kernel {
+
+std::string DescribeFileReadError(const FileReadError& error, const FileReadWords& words)
+{
+    switch (error.kind) {
+    case FileReadError::Kind::NotRegularFile: return "not a regular file";
+    case FileReadError::Kind::TooLarge: return std::string(words.tooLarge);
+    case FileReadError::Kind::CannotOpen: return std::string(words.cannotOpen) + std::strerror(error.errorNumber);
+    case FileReadError::Kind::CannotRead: break;
+    }
+    return std::string(words.cannotRead) + std::strerror(error.errorNumber);
+}
 
 namespace {
 

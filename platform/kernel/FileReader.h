@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/kernel/Result.h"
@@ -21,6 +23,19 @@ struct FileReadError {
     Kind kind;
     int errorNumber = 0;
 };
+
+// How a caller words each kind: the system's reason follows `cannotOpen` or `cannotRead`.
+struct FileReadWords {
+    std::string_view tooLarge;
+    std::string_view cannotOpen;
+    std::string_view cannotRead;
+};
+
+// `error` in the caller's words: "not a regular file", `tooLarge`, or the reason after its kind's prefix.
+std::string DescribeFileReadError(const FileReadError& error, const FileReadWords& words);
+
+// As large as a file the engine reads whole: a document, a baseline, its metadata.
+inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t(1) << 32;
 
 struct OpenedFile {
     ScopedFd fd;
