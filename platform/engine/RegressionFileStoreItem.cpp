@@ -30,52 +30,76 @@ bool RegressionFileStoreItem::Save(const Kernel::String& path)
     return false;
 }
 
-void RegressionBaselineFileStoreItem::SetBaseline(Kernel::Counted<RegressionBaseline> baseline)
+namespace {
+
+// How each kind of object is named in messages, read from bytes and written to bytes.
+template <class Object>
+struct Codec;
+
+template <>
+struct Codec<RegressionBaseline> {
+    static constexpr const char* kKind = "baseline";
+    static auto Decode(std::span<const std::uint8_t> bytes) { return RegressionBaseline::Deserialise(bytes); }
+    static Kernel::Result<std::vector<std::uint8_t>> Encode(const RegressionBaseline& baseline) { return baseline.Serialise(); }
+};
+
+template <>
+struct Codec<RegressionMetadata> {
+    static constexpr const char* kKind = "metadata";
+    static auto Decode(std::span<const std::uint8_t> bytes) { return RegressionMetadata::Parse(bytes); }
+    static Kernel::Result<std::vector<std::uint8_t>> Encode(const RegressionMetadata& metadata)
+    {
+        const Kernel::Result<std::string> text = metadata.Serialise();
+        if (!text) return Kernel::Failure(text.Error());
+        return std::vector<std::uint8_t>(text->begin(), text->end());
+    }
+};
+
+}  // namespace
+
+template <class Object>
+void RegressionObjectFileStoreItem<Object>::Set(Kernel::Counted<Object> object)
 {
-    m_baseline = std::move(baseline);
+    m_object = std::move(object);
 }
 
-Kernel::Result<void> RegressionBaselineFileStoreItem::Decode(std::span<const std::uint8_t> bytes)
+template <class Object>
+void RegressionObjectFileStoreItem<Object>::Clear()
 {
-    auto baseline = RegressionBaseline::Deserialise(bytes);
-    if (!baseline) return Kernel::Failure(baseline.Error());
-    m_baseline = *std::move(baseline);
+    m_object.Reset();
+}
+
+template <class Object>
+const char* RegressionObjectFileStoreItem<Object>::Kind() const
+{
+    return Codec<Object>::kKind;
+}
+
+template <class Object>
+Kernel::Result<void> RegressionObjectFileStoreItem<Object>::Decode(std::span<const std::uint8_t> bytes)
+{
+    auto object = Codec<Object>::Decode(bytes);
+    if (!object) return Kernel::Failure(object.Error());
+    m_object = *std::move(object);
     return {};
 }
 
-void RegressionBaselineFileStoreItem::Clear()
+template <class Object>
+Kernel::Result<std::vector<std::uint8_t>> RegressionObjectFileStoreItem<Object>::Encode() const
 {
-    m_baseline.Reset();
+    if (!m_object) return Kernel::Failure(std::string("no ") + Kind() + " to save");
+    return Codec<Object>::Encode(*m_object);
 }
 
-Kernel::Result<std::vector<std::uint8_t>> RegressionBaselineFileStoreItem::Encode() const
+template class RegressionObjectFileStoreItem<RegressionBaseline>;
+template class RegressionObjectFileStoreItem<RegressionMetadata>;
+
+void RegressionBaselineFileStoreItem::SetBaseline(Kernel::Counted<RegressionBaseline> baseline)
 {
-    if (!m_baseline) return Kernel::Failure("no baseline to save");
-    return m_baseline->Serialise();
+    Set(std::move(baseline));
 }
 
 void RegressionMetadataFileStoreItem::SetMetadata(Kernel::Counted<RegressionMetadata> metadata)
 {
-    m_metadata = std::move(metadata);
-}
-
-Kernel::Result<void> RegressionMetadataFileStoreItem::Decode(std::span<const std::uint8_t> bytes)
-{
-    auto metadata = RegressionMetadata::Parse(bytes);
-    if (!metadata) return Kernel::Failure(metadata.Error());
-    m_metadata = *std::move(metadata);
-    return {};
-}
-
-void RegressionMetadataFileStoreItem::Clear()
-{
-    m_metadata.Reset();
-}
-
-Kernel::Result<std::vector<std::uint8_t>> RegressionMetadataFileStoreItem::Encode() const
-{
-    if (!m_metadata) return Kernel::Failure("no metadata to save");
-    const Kernel::Result<std::string> text = m_metadata->Serialise();
-    if (!text) return Kernel::Failure(text.Error());
-    return std::vector<std::uint8_t>(text->begin(), text->end());
+    Set(std::move(metadata));
 }

@@ -26,36 +26,38 @@ protected:
     virtual Kernel::Result<std::vector<std::uint8_t>> Encode() const = 0;
 };
 
-class RegressionBaselineFileStoreItem : public RegressionFileStoreItem {
+// An item holding one counted Object, null until a load or a Set puts one in; how an Object is read from and
+// written to bytes is in the source file, for RegressionBaseline and RegressionMetadata.
+template <class Object>
+class RegressionObjectFileStoreItem : public RegressionFileStoreItem {
+protected:
+    const Kernel::Counted<Object>& Get() const { return m_object; }
+    void Set(Kernel::Counted<Object> object);
+
+    const char* Kind() const override;
+    Kernel::Result<void> Decode(std::span<const std::uint8_t> bytes) override;
+    void Clear() override;
+    Kernel::Result<std::vector<std::uint8_t>> Encode() const override;
+
+private:
+    Kernel::Counted<Object> m_object;
+};
+
+extern template class RegressionObjectFileStoreItem<RegressionBaseline>;
+extern template class RegressionObjectFileStoreItem<RegressionMetadata>;
+
+class RegressionBaselineFileStoreItem : public RegressionObjectFileStoreItem<RegressionBaseline> {
 public:
     // When set, saving a document also writes its baseline beside it (the
     // saved path followed by "_baseline"). Off unless someone turns it on.
     static bool s_saveBaselines;
 
-    const Kernel::Counted<RegressionBaseline>& GetBaseline() const { return m_baseline; }
+    const Kernel::Counted<RegressionBaseline>& GetBaseline() const { return Get(); }
     void SetBaseline(Kernel::Counted<RegressionBaseline> baseline);
-
-protected:
-    const char* Kind() const override { return "baseline"; }
-    Kernel::Result<void> Decode(std::span<const std::uint8_t> bytes) override;
-    void Clear() override;
-    Kernel::Result<std::vector<std::uint8_t>> Encode() const override;
-
-private:
-    Kernel::Counted<RegressionBaseline> m_baseline;
 };
 
-class RegressionMetadataFileStoreItem : public RegressionFileStoreItem {
+class RegressionMetadataFileStoreItem : public RegressionObjectFileStoreItem<RegressionMetadata> {
 public:
-    const Kernel::Counted<RegressionMetadata>& GetMetadata() const { return m_metadata; }
+    const Kernel::Counted<RegressionMetadata>& GetMetadata() const { return Get(); }
     void SetMetadata(Kernel::Counted<RegressionMetadata> metadata);
-
-protected:
-    const char* Kind() const override { return "metadata"; }
-    Kernel::Result<void> Decode(std::span<const std::uint8_t> bytes) override;
-    void Clear() override;
-    Kernel::Result<std::vector<std::uint8_t>> Encode() const override;
-
-private:
-    Kernel::Counted<RegressionMetadata> m_metadata;
 };
