@@ -128,178 +128,184 @@ const std::vector<StudioPageID> kVectorHidden = [] {
 
 // ---- The answers, once for every layout
 
-template <class Layout>
-bool StudioLayout<Layout>::implements(SEL s) const
+bool StudioLayout::implements(SEL s) const
 {
-    return Implements(Layout::kTable, s);
+    return Implements(table(), s);
 }
 
-template <class Layout>
-NSUInteger StudioLayout<Layout>::numberOfBookInEastShelf()
+NSUInteger StudioLayout::numberOfBookInEastShelf()
 {
-    return HasEast(Layout::kTable) ? Layout::kTable.east.size() : StudioDelegate::numberOfBookInEastShelf();
+    return HasEast(table()) ? table().east.size() : StudioDelegate::numberOfBookInEastShelf();
 }
 
-template <class Layout>
-NSUInteger StudioLayout<Layout>::numberOfBookInWestShelf()
+NSUInteger StudioLayout::numberOfBookInWestShelf()
 {
-    return HasWest(Layout::kTable) ? Layout::kTable.west.size() : StudioDelegate::numberOfBookInWestShelf();
+    return HasWest(table()) ? table().west.size() : StudioDelegate::numberOfBookInWestShelf();
 }
 
-template <class Layout>
-NSUInteger StudioLayout<Layout>::numberOfFloatingShelves()
+NSUInteger StudioLayout::numberOfFloatingShelves()
 {
-    return HasFloating(Layout::kTable) ? Layout::kTable.floating.size() : StudioDelegate::numberOfFloatingShelves();
+    return HasFloating(table()) ? table().floating.size() : StudioDelegate::numberOfFloatingShelves();
 }
 
-template <class Layout>
-Ref<NSArray> StudioLayout<Layout>::populateEastForBook(NSUInteger book)
+Ref<NSArray> StudioLayout::populateEastForBook(NSUInteger book)
 {
-    return HasEast(Layout::kTable) ? BookOf(Layout::kTable.east, book) : StudioDelegate::populateEastForBook(book);
+    return HasEast(table()) ? BookOf(table().east, book) : StudioDelegate::populateEastForBook(book);
 }
 
-template <class Layout>
-Ref<NSArray> StudioLayout<Layout>::populateWestForBook(NSUInteger book)
+Ref<NSArray> StudioLayout::populateWestForBook(NSUInteger book)
 {
-    return HasWest(Layout::kTable) ? BookOf(Layout::kTable.west, book) : StudioDelegate::populateWestForBook(book);
+    return HasWest(table()) ? BookOf(table().west, book) : StudioDelegate::populateWestForBook(book);
 }
 
 // Chosen by the shelf in every layout; the book is ignored.
-template <class Layout>
-Ref<NSArray> StudioLayout<Layout>::populateFloating(NSUInteger shelf, NSUInteger book)
+Ref<NSArray> StudioLayout::populateFloating(NSUInteger shelf, NSUInteger book)
 {
-    const Table& t = Layout::kTable;
+    const Table& t = table();
     if (!HasFloating(t)) return StudioDelegate::populateFloating(shelf, book);
     return BookOf(t.floatingMirrorsEast ? t.east : t.floating, shelf);
 }
 
-template <class Layout>
-NSUInteger StudioLayout<Layout>::frontPageInEastForBook(NSUInteger book)
+NSUInteger StudioLayout::frontPageInEastForBook(NSUInteger book)
 {
-    const Table& t = Layout::kTable;
+    const Table& t = table();
     if (!HasFrontPages(t)) return StudioDelegate::frontPageInEastForBook(book);
     return book < t.frontInEast.size() ? t.frontInEast[book] : NSUInteger(NSNotFound);
 }
 
-template <class Layout>
-bool StudioLayout<Layout>::collapseEastBook(NSUInteger book)
+bool StudioLayout::collapseEastBook(NSUInteger book)
 {
-    const Table& t = Layout::kTable;
+    const Table& t = table();
     return HasCollapsedBooks(t) ? book >= *t.collapsedFromEastBook : StudioDelegate::collapseEastBook(book);
 }
 
-template <class Layout>
-bool StudioLayout<Layout>::isVisibleOnStartUp(NSUInteger page)
+bool StudioLayout::isVisibleOnStartUp(NSUInteger page)
 {
-    const Table& t = Layout::kTable;
+    const Table& t = table();
     if (!HasHiddenPages(t)) return StudioDelegate::isVisibleOnStartUp(page);
     return std::find(t.hiddenAtStart.begin(), t.hiddenAtStart.end(), page) == t.hiddenAtStart.end();
 }
 
-template <class Layout>
-NSUInteger StudioLayout<Layout>::autoCollapseOrderForPageID(NSUInteger page)
+NSUInteger StudioLayout::autoCollapseOrderForPageID(NSUInteger page)
 {
-    const Table& t = Layout::kTable;
+    const Table& t = table();
     if (!HasCollapseOrder(t)) return StudioDelegate::autoCollapseOrderForPageID(page);
     for (const auto& [listed, order] : t.collapseOrder)
         if (listed == page) return order;
     return 0;
 }
 
-template class StudioLayout<StudioVector>;
-template class StudioLayout<StudioTechnical>;
-template class StudioLayout<StudioExport>;
-template class StudioLayout<StudioRaster>;
-template class StudioLayout<StudioDevelop>;
-template class StudioLayout<StudioLiquify>;
-
 // ---- The tables
 
-const StudioLayoutTable StudioVector::kTable{
-    .east = {
-        {ColourPage, SwatchesPage, LinePage, AppearancePage},
-        {LayerPage, LayerStatePage, BrushPage, EffectsPage, StylesPage, TextStylesPage, DebugPage},
-        {TransformPage, NavigatorPage, HistoryPage, SnapshotsPage, HDRPreviewPage},
-    },
-    .west = {{AssetsPage, StockPage}},
-    .floating = kTextFloating,
-    .hiddenAtStart = kVectorHidden,
-    .collapseOrder = kVectorCollapseOrder,
-};
+const StudioLayoutTable& StudioVector::table() const
+{
+    static const StudioLayoutTable kTable{
+        .east = {
+            {ColourPage, SwatchesPage, LinePage, AppearancePage},
+            {LayerPage, LayerStatePage, BrushPage, EffectsPage, StylesPage, TextStylesPage, DebugPage},
+            {TransformPage, NavigatorPage, HistoryPage, SnapshotsPage, HDRPreviewPage},
+        },
+        .west = {{AssetsPage, StockPage}},
+        .floating = kTextFloating,
+        .hiddenAtStart = kVectorHidden,
+        .collapseOrder = kVectorCollapseOrder,
+    };
+    return kTable;
+}
 
-const StudioLayoutTable StudioTechnical::kTable{
-    .east = {
-        {ColourPage, SwatchesPage, LinePage, BrushPage, AppearancePage},
-        {LayerPage, EffectsPage, StylesPage, TextStylesPage, StockPage, DebugPage},
-        {TransformPage, HistoryPage, NavigatorPage, SnapshotsPage, HDRPreviewPage},
-    },
-    .west = {{AssetsPage}},
-    .floating = kTextFloating,
-    .hiddenAtStart = kTechnicalHidden,
-    .collapseOrder = kVectorCollapseOrder,
-};
+const StudioLayoutTable& StudioTechnical::table() const
+{
+    static const StudioLayoutTable kTable{
+        .east = {
+            {ColourPage, SwatchesPage, LinePage, BrushPage, AppearancePage},
+            {LayerPage, EffectsPage, StylesPage, TextStylesPage, StockPage, DebugPage},
+            {TransformPage, HistoryPage, NavigatorPage, SnapshotsPage, HDRPreviewPage},
+        },
+        .west = {{AssetsPage}},
+        .floating = kTextFloating,
+        .hiddenAtStart = kTechnicalHidden,
+        .collapseOrder = kVectorCollapseOrder,
+    };
+    return kTable;
+}
 
-const StudioLayoutTable StudioExport::kTable{
-    .east = {
-        {ExportPage},
-        {ExportLayerPage, ExportableItemsPage, DebugPage},
-        {TransformPage, HistoryPage, NavigatorPage},
-    },
-    .floatingMirrorsEast = true,
-    .frontInEast = {NSUInteger(NSNotFound), ExportableItemsPage},
-    .hiddenAtStart = {DebugPage},
-};
+const StudioLayoutTable& StudioExport::table() const
+{
+    static const StudioLayoutTable kTable{
+        .east = {
+            {ExportPage},
+            {ExportLayerPage, ExportableItemsPage, DebugPage},
+            {TransformPage, HistoryPage, NavigatorPage},
+        },
+        .floatingMirrorsEast = true,
+        .frontInEast = {NSUInteger(NSNotFound), ExportableItemsPage},
+        .hiddenAtStart = {DebugPage},
+    };
+    return kTable;
+}
 
-const StudioLayoutTable StudioRaster::kTable{
-    .east = {
-        {HistogramPage, WaveformPage, ColourPage, SwatchesPage},
-        {AdjustmentPage, XMPPage, LayerPage, LayerStatePage, ChannelsPage, BrushPage, StockPage, EffectsPage,
-         StylesPage, DebugPage},
-        {NavigatorPage, TransformPage, HistoryPage, SnapshotsPage, InformationPage, HDRPreviewPage, GPUPage},
-    },
-    .west = {{MacroPage, MacrosPage, {BatchPage, true}, AssetsPage}},
-    .floating = {
-        {CharacterPage, ParagraphPage, TextStylesPage, CloneBrushSourcesPage, LinksPage},
-        {GlyphBrowserPage},
-    },
-    .frontInEast = {HistogramPage, LayerPage, NavigatorPage},
-    .hiddenAtStart = {
-        StylesPage, AdjustmentPage, EffectsPage, SwatchesPage, XMPPage, DebugPage, MacroPage, WaveformPage,
-        SnapshotsPage, MacrosPage, InformationPage, CharacterPage, ParagraphPage, AssetsPage, TextStylesPage,
-        BatchPage, CloneBrushSourcesPage, HDRPreviewPage, GlyphBrowserPage, GPUPage, LinksPage, LayerStatePage,
-    },
-    .collapseOrder = {
-        {ChannelsPage, 1}, {NavigatorPage, 2}, {HistoryPage, 3}, {SnapshotsPage, 4}, {SwatchesPage, 5},
-        {StylesPage, 6}, {StockPage, 7}, {XMPPage, 8}, {EffectsPage, 9}, {AdjustmentPage, 10},
-        {TransformPage, 11}, {HistogramPage, 13}, {BrushPage, 14}, {ColourPage, 15}, {LayerPage, 16},
-        {InformationPage, 18}, {CharacterPage, 19}, {ParagraphPage, 20}, {MacroPage, 21}, {MacrosPage, 22},
-        {BatchPage, 23}, {TextStylesPage, 24}, {CloneBrushSourcesPage, 25}, {HDRPreviewPage, 26},
-        {GlyphBrowserPage, 27}, {AssetsPage, 28}, {LinksPage, 29}, {GPUPage, 30},
-    },
-};
+const StudioLayoutTable& StudioRaster::table() const
+{
+    static const StudioLayoutTable kTable{
+        .east = {
+            {HistogramPage, WaveformPage, ColourPage, SwatchesPage},
+            {AdjustmentPage, XMPPage, LayerPage, LayerStatePage, ChannelsPage, BrushPage, StockPage, EffectsPage,
+             StylesPage, DebugPage},
+            {NavigatorPage, TransformPage, HistoryPage, SnapshotsPage, InformationPage, HDRPreviewPage, GPUPage},
+        },
+        .west = {{MacroPage, MacrosPage, {BatchPage, true}, AssetsPage}},
+        .floating = {
+            {CharacterPage, ParagraphPage, TextStylesPage, CloneBrushSourcesPage, LinksPage},
+            {GlyphBrowserPage},
+        },
+        .frontInEast = {HistogramPage, LayerPage, NavigatorPage},
+        .hiddenAtStart = {
+            StylesPage, AdjustmentPage, EffectsPage, SwatchesPage, XMPPage, DebugPage, MacroPage, WaveformPage,
+            SnapshotsPage, MacrosPage, InformationPage, CharacterPage, ParagraphPage, AssetsPage, TextStylesPage,
+            BatchPage, CloneBrushSourcesPage, HDRPreviewPage, GlyphBrowserPage, GPUPage, LinksPage, LayerStatePage,
+        },
+        .collapseOrder = {
+            {ChannelsPage, 1}, {NavigatorPage, 2}, {HistoryPage, 3}, {SnapshotsPage, 4}, {SwatchesPage, 5},
+            {StylesPage, 6}, {StockPage, 7}, {XMPPage, 8}, {EffectsPage, 9}, {AdjustmentPage, 10},
+            {TransformPage, 11}, {HistogramPage, 13}, {BrushPage, 14}, {ColourPage, 15}, {LayerPage, 16},
+            {InformationPage, 18}, {CharacterPage, 19}, {ParagraphPage, 20}, {MacroPage, 21}, {MacrosPage, 22},
+            {BatchPage, 23}, {TextStylesPage, 24}, {CloneBrushSourcesPage, 25}, {HDRPreviewPage, 26},
+            {GlyphBrowserPage, 27}, {AssetsPage, 28}, {LinksPage, 29}, {GPUPage, 30},
+        },
+    };
+    return kTable;
+}
 
-const StudioLayoutTable StudioDevelop::kTable{
-    .east = {
-        {HistogramPage, WaveformPage, DevelopMapPage, XMPPage, DevelopFocusPage},
-        {DevelopBasicPage, DevelopLensPage, DevelopDetailsPage, DevelopTonesPage, DevelopOverlaysPage},
-        {NavigatorPage, HistoryPage, DevelopSnapshotsPage, InformationPage, HDRPreviewPage, GPUPage, DebugPage},
-    },
-    .floatingMirrorsEast = true,
-    .collapsedFromEastBook = 2,
-    .hiddenAtStart = {DebugPage, GPUPage},
-};
+const StudioLayoutTable& StudioDevelop::table() const
+{
+    static const StudioLayoutTable kTable{
+        .east = {
+            {HistogramPage, WaveformPage, DevelopMapPage, XMPPage, DevelopFocusPage},
+            {DevelopBasicPage, DevelopLensPage, DevelopDetailsPage, DevelopTonesPage, DevelopOverlaysPage},
+            {NavigatorPage, HistoryPage, DevelopSnapshotsPage, InformationPage, HDRPreviewPage, GPUPage, DebugPage},
+        },
+        .floatingMirrorsEast = true,
+        .collapsedFromEastBook = 2,
+        .hiddenAtStart = {DebugPage, GPUPage},
+    };
+    return kTable;
+}
 
-const StudioLayoutTable StudioLiquify::kTable{
-    .east = {
-        {LiquifyMeshPage, HistogramPage},
-        {LiquifyBrushPage, NavigatorPage, DebugPage},
-        {LiquifyMaskPage},
-        {HistoryPage, ChannelsPage, GPUPage},
-    },
-    .floatingMirrorsEast = true,
-    .hiddenAtStart = {DebugPage, GPUPage},
-    .collapseOrder = {
-        {HistogramPage, 1}, {ChannelsPage, 2}, {NavigatorPage, 3}, {HistoryPage, 4},
-        {LiquifyMaskPage, 5}, {LiquifyBrushPage, 6}, {LiquifyMeshPage, 7}, {GPUPage, 8},
-    },
-};
+const StudioLayoutTable& StudioLiquify::table() const
+{
+    static const StudioLayoutTable kTable{
+        .east = {
+            {LiquifyMeshPage, HistogramPage},
+            {LiquifyBrushPage, NavigatorPage, DebugPage},
+            {LiquifyMaskPage},
+            {HistoryPage, ChannelsPage, GPUPage},
+        },
+        .floatingMirrorsEast = true,
+        .hiddenAtStart = {DebugPage, GPUPage},
+        .collapseOrder = {
+            {HistogramPage, 1}, {ChannelsPage, 2}, {NavigatorPage, 3}, {HistoryPage, 4},
+            {LiquifyMaskPage, 5}, {LiquifyBrushPage, 6}, {LiquifyMeshPage, 7}, {GPUPage, 8},
+        },
+    };
+    return kTable;
+}

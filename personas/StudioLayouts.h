@@ -7,12 +7,11 @@
 
 struct StudioLayoutTable;
 
-// The answers of a layout, every one read from its class's static table
-// `Layout::kTable` (StudioLayouts.cpp). A method whose part of the table is
+// The answers of a layout, every one read from the table its class hands over
+// in `table()` (StudioLayouts.cpp). A method whose part of the table is
 // empty is not reported by `implements` and answers as the protocol's default,
 // so the studio uses its own for it. Page lists are fresh arrays of NSNumber
 // (unsigned 32-bit page numbers); a book outside the layout answers nil.
-template <class Layout>
 class StudioLayout : public NSObject, public StudioDelegate {
 public:
     bool implements(SEL s) const override;
@@ -29,60 +28,50 @@ public:
 
 protected:
     StudioLayout() = default;
+
+private:
+    virtual const StudioLayoutTable& table() const = 0;
 };
 
 // Drawing and pixel personas.
-class StudioVector : public StudioLayout<StudioVector> {
-    friend class StudioLayout<StudioVector>;
+class StudioVector : public StudioLayout {
     friend struct objc::Alloc;
     StudioVector() = default;
-    static const StudioLayoutTable kTable;
+    const StudioLayoutTable& table() const override;
 };
 
 // Technical persona.
-class StudioTechnical : public StudioLayout<StudioTechnical> {
-    friend class StudioLayout<StudioTechnical>;
+class StudioTechnical : public StudioLayout {
     friend struct objc::Alloc;
     StudioTechnical() = default;
-    static const StudioLayoutTable kTable;
+    const StudioLayoutTable& table() const override;
 };
 
 // Export persona. It has no floating shelves: a floating shelf answers as the east book of that number.
-class StudioExport : public StudioLayout<StudioExport> {
-    friend class StudioLayout<StudioExport>;
+class StudioExport : public StudioLayout {
     friend struct objc::Alloc;
     StudioExport() = default;
-    static const StudioLayoutTable kTable;
+    const StudioLayoutTable& table() const override;
 };
 
 // Raster persona, made by the studio from its class name. The west book asks
 // the application whether advanced features are allowed at every call.
-class StudioRaster : public StudioLayout<StudioRaster> {
-    friend class StudioLayout<StudioRaster>;
+class StudioRaster : public StudioLayout {
     friend struct objc::Alloc;
     StudioRaster() = default;
-    static const StudioLayoutTable kTable;
+    const StudioLayoutTable& table() const override;
 };
 
 // Develop persona, made by the studio from its class name.
-class StudioDevelop : public StudioLayout<StudioDevelop> {
-    friend class StudioLayout<StudioDevelop>;
+class StudioDevelop : public StudioLayout {
     friend struct objc::Alloc;
     StudioDevelop() = default;
-    static const StudioLayoutTable kTable;
+    const StudioLayoutTable& table() const override;
 };
 
 // Liquify persona, made by the studio from its class name.
-class StudioLiquify : public StudioLayout<StudioLiquify> {
-    friend class StudioLayout<StudioLiquify>;
+class StudioLiquify : public StudioLayout {
     friend struct objc::Alloc;
     StudioLiquify() = default;
-    static const StudioLayoutTable kTable;
+    const StudioLayoutTable& table() const override;
 };
-
-extern template class StudioLayout<StudioVector>;
-extern template class StudioLayout<StudioTechnical>;
-extern template class StudioLayout<StudioExport>;
-extern template class StudioLayout<StudioRaster>;
-extern template class StudioLayout<StudioDevelop>;
-extern template class StudioLayout<StudioLiquify>;
