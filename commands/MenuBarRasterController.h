@@ -1,4 +1,4 @@
-// The raster persona's menu-bar command target: its 181 actions, its separator outlet and its menu validation.
+// The raster persona's menu-bar command target: its actions, its separator outlet and its menu validation.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +38,7 @@ public:
     NSMenuItem* secretSeparator() const { return m_secretSeparator.get(); }
     void setSecretSeparator(NSMenuItem* item) { m_secretSeparator = Ref<NSMenuItem>(item); }
 
-    // The family of one of the 181 actions; nothing for any other selector.
+    // The family of one of its actions; nothing for any other selector.
     static std::optional<RasterMenuFamily> familyOf(SEL s);
 
 protected:
