@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -121,6 +122,25 @@ TEST_F(FileReader, RefusesAnythingButARegularFileWithinTheCap)
         EXPECT_EQ(bytes.Error().kind, *row.refused) << row.path;
         EXPECT_EQ(bytes.Error().errorNumber, row.errorNumber) << row.path;
     }
+}
+
+TEST(FileReadError, IsWordedByKindInTheCallersWords)
+{
+    const Kernel::FileReadWords engine{"file too large", "cannot open: ", "cannot read: "};
+    const Kernel::FileReadWords list{"larger than 16 MiB", "", ""};
+    const std::string denied = std::strerror(EACCES), broken = std::strerror(EIO);
+    struct Row {
+        FileReadError error;
+        const Kernel::FileReadWords& words;
+        std::string text;
+    };
+    const Row rows[] = {
+        {{Kind::NotRegularFile}, engine, "not a regular file"},  {{Kind::NotRegularFile}, list, "not a regular file"},
+        {{Kind::TooLarge}, engine, "file too large"},            {{Kind::TooLarge}, list, "larger than 16 MiB"},
+        {{Kind::CannotOpen, EACCES}, engine, "cannot open: " + denied}, {{Kind::CannotOpen, EACCES}, list, denied},
+        {{Kind::CannotRead, EIO}, engine, "cannot read: " + broken},    {{Kind::CannotRead, EIO}, list, broken},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Kernel::DescribeFileReadError(row.error, row.words), row.text) << row.text;
 }
 
 TEST_F(FileReader, OpensWithTheSizeAndWithoutBlockingOrInheritance)
