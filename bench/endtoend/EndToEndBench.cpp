@@ -87,7 +87,7 @@ int Table(const Options& options, const fs::path& folder, const fs::path& odiff)
     const fs::path smallFolder = folder / "small";
     const Unit small = MakeUnit(options, smallFolder, "u00.tsvelm", 32, 32, 0);
     for (int i = 1; i < kSmallUnits; ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "u%02d.tsvelm", i);
         fs::copy_file(small.path, smallFolder / name, fs::copy_options::overwrite_existing);
         fs::copy_file(small.path.string() + "_baseline", smallFolder / (std::string(name) + "_baseline"),
