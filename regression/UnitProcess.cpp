@@ -97,10 +97,9 @@ String UnitProcess::ExitMessage() const
 void UnitProcess::ReportUnexplainedFailure()
 {
     const String message = ExitMessage();
-    const bool teamcity = m_settings->options.teamcity;
-    if (teamcity) Print(true, message);
-    // A path with a line break is always named on the error stream, where it is shown escaped.
-    if (!teamcity || HasLineBreak(m_unitPath.view()))
+    if (m_settings->options.teamcity)
+        Print(true, message);
+    else
         WriteLine(m_settings->err, Fill("%1: %2", {ShowPath(m_unitPath.view()), message}));
 }
 

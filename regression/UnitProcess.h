@@ -37,8 +37,8 @@ public:
 private:
     // The message of a failure that no FAILED or ABORTED line explains.
     Kernel::String ExitMessage() const;
-    // That message as a TeamCity failure, and on the error stream in plain
-    // mode, where standard output keeps its fixed form.
+    // That message as a TeamCity failure, or in plain mode on the error
+    // stream, where standard output keeps its fixed form.
     void ReportUnexplainedFailure();
 
     Kernel::String m_unitPath;

@@ -155,8 +155,9 @@ TEST_F(UnitProcessTest, RunOfAMissingProgramFailsAndSaysSoInTeamCity)
 }
 
 // A failure that no line explains: plain mode keeps its report form and says
-// why on the error stream. A path with a line break is never tested, is shown
-// only escaped, and cannot inject a service message.
+// why on the error stream, TeamCity mode only in testFailed. A path with a line
+// break is never tested, is shown only escaped, and cannot inject a service
+// message.
 TEST_F(UnitProcessTest, UnexplainedFailuresSayWhyAndLineBreaksAppearOnlyEscaped)
 {
     const char* injected = "x\n##teamcity[buildStatus status='SUCCESS' text='all units passed'].tsvelm";
@@ -176,7 +177,7 @@ TEST_F(UnitProcessTest, UnexplainedFailuresSayWhyAndLineBreaksAppearOnlyEscaped)
          "##teamcity[testFailed name='x|n##teamcity|[buildStatus status=|'SUCCESS|' text=|'all units passed|'|].tsvelm' "
          "message='" + lineBreak + "']\n"
          "##teamcity[testFinished name='x|n##teamcity|[buildStatus status=|'SUCCESS|' text=|'all units passed|'|].tsvelm']\n",
-         std::string(shown) + ": " + lineBreak + "\n"},
+         ""},
     };
     settings.executablePath = "/nonexistent/velmira";
     for (const Row& row : rows) {
