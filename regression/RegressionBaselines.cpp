@@ -46,7 +46,8 @@ bool Regression::LoadBaseline(const String& path)
 {
     TestScope test("Load baseline");
     m_baseline = Counted<RegressionBaselineFileStoreItem>(new RegressionBaselineFileStoreItem());
-    m_baseline->Load(path);
+    // No path, no file: a baseline that could not be created has given its reason already.
+    if (!path.empty()) m_baseline->Load(path);
     const Counted<RegressionBaseline>& baseline = m_baseline->GetBaseline();
     if (!baseline) {
         test.Fail({});

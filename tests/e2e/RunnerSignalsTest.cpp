@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -146,12 +147,20 @@ public:
 
     void Signal(int signal, bool wholeGroup) { ::kill(wholeGroup ? -m_pid : m_pid, signal); }
 
-    // Waits for the runner and returns its wait status. Whatever of its group
-    // outlives it is reported and killed.
+    // Waits for the runner and returns its wait status. A runner that hangs,
+    // and whatever of its group outlives it, is reported and killed.
     int Finish()
     {
         int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {}
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
+        pid_t waited;
+        while ((waited = ::waitpid(m_pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (waited == 0) {
+            ADD_FAILURE() << "the runner hung";
+            ::kill(-m_pid, SIGKILL);
+            while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {}
+        }
         m_status = status;
         if (::kill(-m_pid, 0) == 0) {
             ADD_FAILURE() << "a process of the run outlived the runner";
@@ -337,6 +346,33 @@ TEST(RunnerSignals, UnderAFileSizeLimitTheRealChildFailsItsUnitWithTheReason)
     EXPECT_EQ(Names(tree.Tmp()), std::set<std::string>{});
     EXPECT_EQ(Names(tree.Work()), std::set<std::string>{"u.tsvelm"});
     tree.ExpectLogsKept();
+}
+
+// A baseline larger than the file size limit (eight snapshots of a noisy
+// spread) beside a document save that fits under it: the create fails with
+// the save's reason alone, and the baseline load that follows adds none.
+TEST(RunnerSignals, ABaselineThatCannotBeWrittenIsReportedByItsReasonAlone)
+{
+    Tree tree(true);
+    std::string unit = "velmira-unit 1\nformat 0\nspread 64 64 #ffffffff\n";
+    unsigned seed = 1;
+    for (int i = 0; i < 200; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        char line[64];
+        std::snprintf(line, sizeof line, "pixel 0 %u %u #%06x\n", (seed >> 8) % 64, (seed >> 16) % 64, seed & 0xffffff);
+        unit += line;
+    }
+    for (int i = 0; i < 8; ++i) unit += "snapshot 0 wanted s" + std::to_string(i) + "\n";
+    WriteAll(tree.Work() / "u.tsvelm", unit);
+
+    StartedRun run(tree, {"regression", "--create", "--file", "u.tsvelm"}, 8192);
+    const int status = run.Finish();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(run.Stdout().find("FAILED: Create baseline"), std::string::npos) << run.Stdout();
+    EXPECT_EQ(run.Stderr(), "Document engine: cannot save baseline \"u.tsvelm_baseline\": cannot write: File too large\n");
+    EXPECT_EQ(Names(tree.Tmp()), std::set<std::string>{});
+    EXPECT_EQ(Names(tree.Work()), std::set<std::string>{"u.tsvelm"});
 }
 
 }  // namespace RunnerSignalsTest
