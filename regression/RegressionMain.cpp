@@ -204,6 +204,9 @@ int RunRegression(int argc, const char* const* argv)
     settings.options.create = HasOption(arguments, "create");
     settings.executablePath = Kernel::FileSystem::GetExecutablePath();
 
+    // What the children of killed runners left goes before this run adds its own.
+    Kernel::FileSystem::RemoveStaleTemporaryDirectories();
+
     // "--file" counts as given even when no value follows it.
     if (HasOption(arguments, "file")) return RunFileMode(arguments, settings);
 

@@ -1,9 +1,7 @@
 // Whole files through a temporary name and a rename.
 #include "platform/kernel/AtomicFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,12 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "platform/kernel/testing/FileFaults.h"
 
@@ -67,9 +62,6 @@ bool IsPrintedNumber(std::string_view text, std::string_view digits)
            (text.size() == 1 || text.front() != '0');
 }
 
-// True while the process `pid` exists (also one of another user).
-bool IsRunning(long pid) { return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH; }
-
 }  // namespace
 
 bool AtomicFile::ParseTemporaryName(std::string_view name, std::string_view& finalName, long& writer)
@@ -84,52 +76,24 @@ bool AtomicFile::ParseTemporaryName(std::string_view name, std::string_view& fin
     const std::string_view pid = suffix.substr(0, first);
     const std::string_view counter = suffix.substr(first + 1, second - first - 1);
     const std::string_view mix = suffix.substr(second + 1);
-    if (!IsPrintedNumber(pid, kDecimal) || pid.size() > 10 || !IsPrintedNumber(counter, kDecimal) ||
-        counter.size() > 10 || !IsPrintedNumber(mix, kHex) || mix.size() > 6)
+    const long process = ParseProcessId(pid);
+    if (process == 0 || !IsPrintedNumber(counter, kDecimal) || counter.size() > 10 || !IsPrintedNumber(mix, kHex) ||
+        mix.size() > 6)
         return false;
-    long long value = 0;
-    std::from_chars(pid.data(), pid.data() + pid.size(), value);
-    if (value <= 0 || value > INT_MAX) return false;
     finalName = name.substr(0, tmp);
-    writer = long(value);
+    writer = process;
     return true;
 }
 
 int AtomicFile::RemoveLeftovers(const std::string& folder, const std::function<bool(std::string_view)>& belongs,
                                 long writer)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return 0;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
+    const auto ownerOf = [&belongs](std::string_view name) -> long {
         std::string_view finalName;
         long pid = 0;
-        if (ParseTemporaryName(entry->d_name, finalName, pid) && (writer == 0 || pid == writer) && belongs(finalName))
-            names.emplace_back(entry->d_name);
-    }
-    const auto staleBefore = std::chrono::system_clock::now() - kStaleAge;
-    int removed = 0;
-    for (const std::string& name : names) {
-        struct stat info {};
-        if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-            info.st_uid != ::geteuid())
-            continue;
-        if (writer == 0) {
-            std::string_view finalName;
-            long pid = 0;
-            ParseTemporaryName(name, finalName, pid);
-            const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
-            if (modified >= staleBefore || IsRunning(pid)) continue;
-        }
-        if (::unlinkat(fd, name.c_str(), 0) == 0) ++removed;
-    }
-    ::closedir(dir);  // closes fd
-    return removed;
+        return ParseTemporaryName(name, finalName, pid) && belongs(finalName) ? pid : 0;
+    };
+    return RemoveProcessLeftovers(folder, LeftoverKind::File, ownerOf, writer);
 }
 
 AtomicFile::AtomicFile(std::string path) : m_path(std::move(path)) {}

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kernel/Leftovers.h"
+
 namespace Kernel {
 
 // Readers of the final path see the old file or the whole new one, never a
@@ -44,7 +46,7 @@ public:
 
     // A temporary that a killed writer left is removed by a later writer only
     // when it is at least this old.
-    static constexpr std::chrono::seconds kStaleAge{3600};
+    static constexpr std::chrono::seconds kStaleAge = kLeftoverStaleAge;
     // The final name and the writing process of a name that Open makes for its
     // temporary ("NAME.tmp<pid>.<n>.<hex>"); false for every other name.
     static bool ParseTemporaryName(std::string_view name, std::string_view& finalName, long& writer);
@@ -52,8 +54,8 @@ public:
     // final names that `belongs` accepts: only names of Open's exact pattern,
     // only regular files of this user, never a link. With `writer` set, the
     // temporaries of that process, which the caller saw end; with 0, those
-    // whose writer process is gone and that are older than kStaleAge. Returns
-    // how many were removed.
+    // whose writer process is gone and that are older than kStaleAge (the
+    // rule of RemoveProcessLeftovers). Returns how many were removed.
     static int RemoveLeftovers(const std::string& folder, const std::function<bool(std::string_view)>& belongs,
                                long writer);
 

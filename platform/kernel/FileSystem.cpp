@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/Leftovers.h"
 #include "platform/kernel/testing/ListingTypes.h"
 
 namespace Kernel {
@@ -37,8 +38,10 @@ TemporaryDirectory& Temporary()
     return *temporary;
 }
 
+constexpr std::string_view kTemporaryStart = "velmira-";
+
 // "velmira-<pid>-": the start of every private temporary folder of that process.
-std::string TemporaryPrefix(long pid) { return "velmira-" + std::to_string(pid) + "-"; }
+std::string TemporaryPrefix(long pid) { return std::string(kTemporaryStart) + std::to_string(pid) + "-"; }
 
 // TMPDIR when set, else /tmp, without trailing separators.
 std::string TemporaryBase()
@@ -93,6 +96,32 @@ int EntryType(int folder, const char* name, unsigned char given)
     if (S_ISLNK(info.st_mode) && ::fstatat(folder, name, &info, 0) == 0 && S_ISREG(info.st_mode))
         return FileEnumerator::File;
     return FileEnumerator::Other;
+}
+
+// The process id in the name of a private temporary folder: "velmira-<pid>-"
+// and mkdtemp's six letters or digits; 0 for any other name.
+long TemporaryFolderOwner(std::string_view name)
+{
+    constexpr std::size_t kRandom = 6;
+    if (!name.starts_with(kTemporaryStart) || name.size() < kTemporaryStart.size() + kRandom + 2) return 0;
+    const std::string_view rest = name.substr(kTemporaryStart.size());
+    const std::size_t dash = rest.size() - kRandom - 1;
+    const std::string_view random = rest.substr(dash + 1);
+    const auto letterOrDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (rest[dash] != '-' || !std::all_of(random.begin(), random.end(), letterOrDigit)) return 0;
+    return ParseProcessId(rest.substr(0, dash));
+}
+
+// In TMPDIR (or /tmp) and /tmp: the folders of the process `pid`, or with 0
+// the stale ones of any process (RemoveProcessLeftovers).
+int RemoveTemporaryDirectoriesLeftBy(long pid)
+{
+    std::vector<std::string> bases{TemporaryBase()};
+    if (bases.front() != "/tmp") bases.emplace_back("/tmp");
+    int removed = 0;
+    for (const std::string& base : bases)
+        removed += RemoveProcessLeftovers(base, LeftoverKind::Folder, TemporaryFolderOwner, pid);
+    return removed;
 }
 
 void RemoveTemporaryDirectory()
@@ -156,38 +185,9 @@ bool FileSystem::IsInTemporaryDirectory(const String& path)
            path.str()[folder.size()] == '/' && path.str().find("/../", folder.size()) == std::string::npos;
 }
 
-int FileSystem::RemoveTemporaryDirectoriesOf(long pid)
-{
-    const std::string prefix = TemporaryPrefix(pid);
-    const std::size_t nameLength = prefix.size() + 6;  // mkdtemp's six characters
-    std::vector<std::string> bases{TemporaryBase()};
-    if (bases.front() != "/tmp") bases.emplace_back("/tmp");
-    int removed = 0;
-    for (const std::string& base : bases) {
-        const int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) continue;
-        DIR* dir = ::fdopendir(fd);
-        if (!dir) {
-            ::close(fd);
-            continue;
-        }
-        std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name.size() == nameLength && name.starts_with(prefix)) names.emplace_back(name);
-        }
-        for (const std::string& name : names) {
-            struct stat info;
-            // Only a real folder of this user: never a link, never someone else's.
-            if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
-                info.st_uid != ::geteuid())
-                continue;
-            if (RemoveTreeAt(fd, name.c_str())) ++removed;
-        }
-        ::closedir(dir);
-    }
-    return removed;
-}
+int FileSystem::RemoveTemporaryDirectoriesOf(long pid) { return RemoveTemporaryDirectoriesLeftBy(pid); }
+
+int FileSystem::RemoveStaleTemporaryDirectories() { return RemoveTemporaryDirectoriesLeftBy(0); }
 
 bool FileSystem::CreateDirectoryRecursive(const String& path)
 {
@@ -224,6 +224,8 @@ bool FileSystem::Delete(const String& path)
 {
     return !path.empty() && RemoveTreeAt(AT_FDCWD, path.c_str());
 }
+
+bool FileSystem::DeleteAt(int folder, const char* name) { return RemoveTreeAt(folder, name); }
 
 Counted<FileEnumerator> FileEnumerator::Create(const String& folder, bool withPaths, std::string_view namePrefix)
 {

@@ -27,6 +27,9 @@ public:
     // process, in TMPDIR (or /tmp) and /tmp, never following a link. Returns
     // how many were removed.
     static int RemoveTemporaryDirectoriesOf(long pid);
+    // The same for the folders of any process that is gone, once they are an
+    // hour old (kLeftoverStaleAge): what a killed process's child left.
+    static int RemoveStaleTemporaryDirectories();
 
     static bool CreateDirectoryRecursive(const String& path);
     static bool Exists(const String& path);
@@ -35,6 +38,8 @@ public:
     // Removes a file, or a folder with everything in it. A symbolic link is
     // removed itself, never followed.
     static bool Delete(const String& path);
+    // The same for the entry `name` of the open folder `folder`.
+    static bool DeleteAt(int folder, const char* name);
 };
 
 // The entries of one folder, not recursive, sorted by name so that runs are

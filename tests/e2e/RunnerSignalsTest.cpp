@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -242,6 +244,69 @@ TEST(RunnerSignals, AStoppedRunEndsItsChildAndLeavesNothingBehind)
             EXPECT_EQ(run.Stdout().find("Testing unit: ./c.tsvelm"), std::string::npos) << run.Stdout();
         }
     }
+}
+
+// What the children of killed runners left in TMPDIR: only a folder of the
+// exact name, of this user, not a link, whose process is gone and that is an
+// hour old is removed by the next run.
+TEST(RunnerSignals, ARunRemovesThePrivateFoldersThatKilledRunsLeft)
+{
+    const Tree tree(false);
+    WriteAll(tree.Work() / "a.tsvelm", "");
+    const std::string gone = std::to_string(TestSupport::EndedProcess());
+    const std::string running = std::to_string(::getpid());
+    const fs::path outside = tree.Root() / "outside";
+    fs::create_directories(outside);
+    WriteAll(outside / "kept", "x");
+    enum Kind { Folder, File, Link, OtherUsers };
+    struct Planted {
+        std::string name;
+        Kind kind;
+        bool old;
+        bool removed;
+    };
+    const Planted planted[] = {
+        {"velmira-" + gone + "-aB3dE9", Folder, true, true},
+        {"velmira-" + gone + "-Zz0Zz0", Folder, true, true},
+        {"velmira-" + gone + "-r3c3nt", Folder, false, false},    // not an hour old
+        {"velmira-" + running + "-aB3dE9", Folder, true, false},  // its process still runs
+        {"velmira-" + gone + "-l1nkAB", Link, true, false},       // a link to a folder
+        {"velmira-" + gone + "-f1leAB", File, true, false},       // not a folder
+        {"velmira-" + gone + "-0th3rU", OtherUsers, true, false},
+        {"velmira-" + gone + "-aB3dE9x", Folder, true, false},    // near misses of the name
+        {"velmira-" + gone + "-aB3d.9", Folder, true, false},
+        {"velmira-0" + gone + "-aB3dE9", Folder, true, false},
+        {"velmira-" + gone + "aB3dE9", Folder, true, false},
+        {"Velmira-" + gone + "-aB3dE9", Folder, true, false},
+    };
+    std::set<std::string> expected;
+    for (const Planted& entry : planted) {
+        const fs::path path = tree.Tmp() / entry.name;
+        if (entry.kind == Link) {
+            fs::create_directory_symlink(outside, path);
+        } else if (entry.kind == File) {
+            WriteAll(path, "x");
+        } else {
+            fs::create_directories(path / "inner");
+            WriteAll(path / "inner" / "test.persona", "x");
+            // Only root can give a folder to another user; as anyone else the row is left out.
+            if (entry.kind == OtherUsers && ::chown(path.c_str(), 65534, 65534) != 0) {
+                fs::remove_all(path);
+                continue;
+            }
+        }
+        if (entry.old) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 2 * 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << entry.name;
+        }
+        if (!entry.removed) expected.insert(entry.name);
+    }
+
+    StartedRun run(tree, {"regression", "--file", "a.tsvelm"});
+    const int status = run.Finish();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.Stdout() << run.Stderr();
+    EXPECT_EQ(Names(tree.Tmp()), expected);
+    EXPECT_EQ(Names(outside), std::set<std::string>{"kept"});
 }
 
 // The real unit child, stopped at moments spread over its work: start-up,
