@@ -2,8 +2,12 @@
 #include "regression/LineProtocol.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/kernel/StopSignals.h"
 
 using Kernel::String;
 
@@ -104,11 +108,24 @@ String ShowPath(std::string_view path) { return HasControlCharacter(path) ? Show
 
 String ShowLineBreaks(std::string_view text) { return HasLineBreak(text) ? Shown(text, false) : String(text); }
 
+namespace {
+
+void Flush(std::FILE* out, bool written)
+{
+    if ((std::fflush(out) != 0 || !written) && errno == EPIPE) Kernel::StopSignals::Record(SIGPIPE);
+}
+
+}  // namespace
+
+void WriteText(std::FILE* out, std::string_view text)
+{
+    Flush(out, std::fwrite(text.data(), 1, text.size(), out) == text.size());
+}
+
 void WriteLine(std::FILE* out, std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fputc('\n', out);
-    std::fflush(out);
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fputc('\n', out) != EOF;
+    Flush(out, written);
 }
 
 }  // namespace RegressionRunner

@@ -50,7 +50,10 @@ bool HasControlCharacter(std::string_view text);
 // that no name can move the cursor or pose as a line of its own.
 Kernel::String ShowPath(std::string_view path);
 
-// Writes the text and a line feed, then flushes, so each line shows at once.
+// Writes the text, then flushes. A reader that has gone (EPIPE, where SIGPIPE
+// is ignored or blocked) stops the run as SIGPIPE would (Kernel::StopSignals).
+void WriteText(std::FILE* out, std::string_view text);
+// The same with a line feed after the text, so each line shows at once.
 void WriteLine(std::FILE* out, std::string_view text);
 
 }  // namespace RegressionRunner

@@ -2,7 +2,6 @@
 #include "regression/Process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,16 +30,6 @@ struct SpawnActions {
         if (ready) posix_spawn_file_actions_destroy(&actions);
     }
 };
-
-// Waits until `fd` can be read (or has ended); false when a stop signal came first.
-bool WaitForOutput(int fd)
-{
-    pollfd watched[2] = {{fd, POLLIN, 0}, {Kernel::StopSignals::Descriptor(), POLLIN, 0}};  // -1 is not watched
-    while (::poll(watched, 2, -1) < 0) {
-        if (errno != EINTR) return true;  // the read reports it
-    }
-    return watched[1].revents == 0;
-}
 
 }  // namespace
 
@@ -112,7 +101,7 @@ bool Process::Run(std::vector<Kernel::String> arguments)
     LineSplitter lines;
     std::string chunk(std::size_t(64) << 10, '\0');
     for (;;) {
-        if (!WaitForOutput(readEnd.Get())) {
+        if (!Kernel::StopSignals::WaitToRead(readEnd.Get())) {
             stopped = true;
             ::kill(pid, SIGKILL);
             break;

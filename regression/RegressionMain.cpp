@@ -1,5 +1,4 @@
 // The regression runner: finds the units, tests each in a child, reports and logs.
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,11 +68,7 @@ bool HasOption(const Kernel::CommandLineArguments& arguments, const char* name)
     return value;
 }
 
-void Write(const char* text)
-{
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
+void Write(const char* text) { WriteText(stdout, text); }
 
 // One line of standard input, read a byte at a time so that nothing after it
 // is taken from the children, which share the runner's standard input. A stop
@@ -83,9 +78,7 @@ std::string ReadAnswer()
     std::string line;
     char byte;
     for (;;) {
-        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {Kernel::StopSignals::Descriptor(), POLLIN, 0}};
-        if (::poll(watched, 2, -1) < 0 && errno == EINTR) continue;
-        if (watched[1].revents != 0) break;
+        if (!Kernel::StopSignals::WaitToRead(STDIN_FILENO)) break;
         const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || byte == '\n') break;

@@ -2,6 +2,8 @@
 #include "platform/kernel/StopSignals.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,13 +15,15 @@ namespace Kernel {
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // Touched by the handler: lock-free atomics and a non-blocking pipe only.
 std::atomic<int> g_caught{0};
 std::atomic<int> g_wakeWrite{-1};
 int g_wakeRead = -1;
 struct sigaction g_previous[std::size(kSignals)];
+// Ignored or blocked when the catcher was made: not to end the process.
+sigset_t g_declined;
 
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -36,6 +40,12 @@ void OnStopSignal(int signal)
     errno = savedErrno;
 }
 
+bool IsPipe(int fd)
+{
+    struct stat info;
+    return ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
 }  // namespace
 
 StopSignals::StopSignals()
@@ -45,12 +55,17 @@ StopSignals::StopSignals()
         g_wakeRead = ends[0];
         g_wakeWrite.store(ends[1], std::memory_order_relaxed);
     }
+    ::sigprocmask(SIG_BLOCK, nullptr, &g_declined);
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : kSignals) sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;  // the flag and the pipe tell; no call elsewhere fails with EINTR
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &g_previous[i]);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        ::sigaction(kSignals[i], nullptr, &g_previous[i]);
+        if (g_previous[i].sa_handler == SIG_IGN) sigaddset(&g_declined, kSignals[i]);
+        else ::sigaction(kSignals[i], &action, nullptr);
+    }
     // A signal that came before the pipe was made is still seen.
     if (g_caught.load(std::memory_order_relaxed) != 0 && g_wakeRead >= 0) OnStopSignal(Caught());
 }
@@ -66,10 +81,35 @@ StopSignals::~StopSignals()
 
 int StopSignals::Caught() { return g_caught.load(std::memory_order_relaxed); }
 
+void StopSignals::Record(int signal) { OnStopSignal(signal); }
+
 int StopSignals::Descriptor() { return g_wakeRead; }
+
+bool StopSignals::WaitToRead(int fd)
+{
+    // Standard output is watched for errors only (events 0): a pipe with no
+    // reader left reports POLLERR. Any other output is not watched again.
+    pollfd watched[3] = {{fd, POLLIN, 0}, {Descriptor(), POLLIN, 0}, {STDOUT_FILENO, 0, 0}};  // -1 is not watched
+    for (;;) {
+        if (::poll(watched, 3, -1) < 0) {
+            if (errno == EINTR) continue;
+            return true;  // the read reports it
+        }
+        if (watched[1].revents != 0) return false;
+        if (watched[2].revents & POLLERR) {
+            if (IsPipe(STDOUT_FILENO)) {
+                Record(SIGPIPE);
+                return false;
+            }
+            watched[2].fd = -1;
+        }
+        if (watched[0].revents != 0) return true;
+    }
+}
 
 void StopSignals::Resend(int signal)
 {
+    if (sigismember(&g_declined, signal) == 1) std::exit(1);
     std::signal(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);

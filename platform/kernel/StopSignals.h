@@ -3,10 +3,12 @@
 
 namespace Kernel {
 
-// While one is alive, SIGINT, SIGTERM and SIGHUP only record themselves (the
-// first one is kept) and make Descriptor() readable, so that a process can end
-// what it started and remove what it made before it dies by the signal. The
-// actions before it return when it is destroyed. One at a time.
+// While one is alive, SIGINT, SIGTERM, SIGHUP and SIGPIPE (a closed output
+// pipe) only record themselves (the first one is kept) and make Descriptor()
+// readable, so that a process can end what it started and remove what it made
+// before it dies by the signal. A signal that was ignored when the catcher was
+// made stays ignored (nohup, a background job). The actions before it return
+// when it is destroyed. One at a time.
 class StopSignals {
 public:
     StopSignals();
@@ -16,11 +18,20 @@ public:
 
     // The first signal caught, 0 while none; kept after the catcher is gone.
     static int Caught();
+    // Records `signal` as the handler does, for a stop that shows as an error
+    // instead: EPIPE from a write where SIGPIPE is ignored or blocked.
+    static void Record(int signal);
     // Readable once a signal was caught, to be polled beside what a wait
     // watches; -1 while no catcher is alive.
     static int Descriptor();
+    // Waits until `fd` can be read or has ended. False when a stop came first:
+    // a signal, or standard output a pipe whose reader has gone, recorded as
+    // the SIGPIPE a write to it would raise, so that a silent wait notices it.
+    static bool WaitToRead(int fd);
     // Ends the process by `signal` with its default action, so that the
-    // caller's shell sees that signal.
+    // caller's shell sees that signal; a signal that was ignored or blocked
+    // when the catcher was made (a caller that chose not to be ended by it)
+    // ends the process with status 1 instead.
     [[noreturn]] static void Resend(int signal);
 };
 

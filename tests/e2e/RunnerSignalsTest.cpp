@@ -88,11 +88,16 @@ private:
     TestSupport::TemporaryFolder m_folder;
 };
 
+// What the runner's SIGPIPE is when it starts: a shell's default, or ignored
+// or blocked by the program that started it.
+enum class PipeSignal { Default, Ignored, Blocked };
+
 // One run of the runner in its own process group, in ROOT/work, with standard
 // output and error read through pipes.
 class StartedRun {
 public:
-    StartedRun(const Tree& tree, std::vector<std::string> words, rlim_t fileSizeLimit = RLIM_INFINITY)
+    StartedRun(const Tree& tree, std::vector<std::string> words, rlim_t fileSizeLimit = RLIM_INFINITY,
+               PipeSignal pipeSignal = PipeSignal::Default)
     {
         words.insert(words.begin(), tree.Program().string());
         std::vector<char*> argv;
@@ -117,6 +122,11 @@ public:
             const rlimit limit{fileSizeLimit, fileSizeLimit};
             if (::setpgid(0, 0) != 0 || ::chdir(tree.Work().c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(126);
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            if (pipeSignal == PipeSignal::Ignored) ::signal(SIGPIPE, SIG_IGN);
+            if (pipeSignal == PipeSignal::Blocked) ::sigprocmask(SIG_BLOCK, &pipe, nullptr);
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
             ::execve(argv[0], argv.data(), envp.data());
@@ -149,6 +159,13 @@ public:
 
     void Signal(int signal, bool wholeGroup) { ::kill(wholeGroup ? -m_pid : m_pid, signal); }
 
+    // Closes the read end of the runner's standard output, as `| head` does.
+    void CloseOutput()
+    {
+        ::close(m_out);
+        m_out = -1;
+    }
+
     // Waits for the runner and returns its wait status. A runner that hangs,
     // and whatever of its group outlives it, is reported and killed.
     int Finish()
@@ -168,9 +185,9 @@ public:
             ADD_FAILURE() << "a process of the run outlived the runner";
             ::kill(-m_pid, SIGKILL);
         }
-        while (ReadSome(m_out, m_stdout)) {}
+        while (m_out >= 0 && ReadSome(m_out, m_stdout)) {}
         while (ReadSome(m_err, m_stderr)) {}
-        ::close(m_out);
+        if (m_out >= 0) ::close(m_out);
         ::close(m_err);
         return status;
     }
@@ -243,6 +260,47 @@ TEST(RunnerSignals, AStoppedRunEndsItsChildAndLeavesNothingBehind)
             tree.ExpectLogsKept();
             EXPECT_EQ(run.Stdout().find("Testing unit: ./c.tsvelm"), std::string::npos) << run.Stdout();
         }
+    }
+}
+
+// `| head` gone while a silent child holds half-written files (the runner
+// writes nothing then, so only a watch on its output can notice), and gone
+// before the first line (the first write finds it). The run stops as on a
+// stop signal; a runner whose caller ignored or blocked SIGPIPE ends with
+// status 1 instead of by the signal.
+TEST(RunnerSignals, AClosedOutputPipeStopsTheRunAsAStopSignalDoes)
+{
+    struct Case {
+        PipeSignal pipeSignal;
+        const char* closedAfter;  // nullptr: before the run prints anything
+    };
+    const Case cases[] = {{PipeSignal::Default, "holding"}, {PipeSignal::Ignored, "holding"},
+                          {PipeSignal::Blocked, "holding"}, {PipeSignal::Default, nullptr},
+                          {PipeSignal::Ignored, nullptr}};
+    const Tree tree(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("SIGPIPE ") + (c.pipeSignal == PipeSignal::Default   ? "default"
+                                                : c.pipeSignal == PipeSignal::Ignored ? "ignored"
+                                                                                      : "blocked") +
+                     ", closed after " + (c.closedAfter ? c.closedAfter : "nothing"));
+        tree.Restart();
+        WriteAll(tree.Work() / "a.tsvelm",
+                 "tmpdir\nhold ./a.tsvelm_baseline\nhold ./a.tsvelm.failure.png\nout [INFO]holding\nwait\n");
+        WriteAll(tree.Work() / "b.tsvelm", "");
+        const std::set<std::string> units = Names(tree.Work());
+
+        StartedRun run(tree, {"regression"}, RLIM_INFINITY, c.pipeSignal);
+        if (c.closedAfter) run.ReadUntil(c.closedAfter);
+        run.CloseOutput();
+        const int status = run.Finish();
+        if (c.pipeSignal == PipeSignal::Default)
+            ExpectEndedBy(status, SIGPIPE);
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+        EXPECT_EQ(Names(tree.Tmp()), std::set<std::string>{});
+        EXPECT_EQ(Names(tree.Work()), units);
+        tree.ExpectLogsKept();
+        EXPECT_EQ(run.Stderr(), "");
     }
 }
 

@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "platform/kernel/StopSignals.h"
+
 using Kernel::String;
 using namespace RegressionRunner;
 
@@ -98,6 +106,37 @@ TEST(LineProtocol, ShowLineBreaksAndShowPathTable)
         EXPECT_EQ(ShowLineBreaks(row.text).str(), row.shown) << row.text;
         EXPECT_EQ(HasControlCharacter(row.text), row.hasControl) << row.text;
         EXPECT_EQ(ShowPath(row.text).str(), row.shownPath) << row.text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A reader that has gone, where SIGPIPE is ignored or blocked so that only the
+// write's EPIPE tells: each writer stops the run as SIGPIPE would.
+TEST(LineProtocol, AWriteToAClosedPipeStopsTheRunAsSigpipe)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using Writer = void (*)(std::FILE*, std::string_view);
+    for (const Writer writer : {Writer(WriteLine), Writer(WriteText)}) {
+        for (const bool ignored : {true, false}) {
+            const auto write = [writer, ignored] {
+                sigset_t pipe;
+                sigemptyset(&pipe);
+                sigaddset(&pipe, SIGPIPE);
+                if (ignored) std::signal(SIGPIPE, SIG_IGN);
+                else ::sigprocmask(SIG_BLOCK, &pipe, nullptr);
+                int ends[2];
+                if (::pipe(ends) != 0) std::_Exit(2);
+                ::close(ends[0]);
+                std::FILE* out = ::fdopen(ends[1], "w");
+                const Kernel::StopSignals stop;
+                writer(out, "Testing unit: ./a.tsvelm");
+                std::_Exit(Kernel::StopSignals::Caught() == SIGPIPE ? 0 : 1);
+            };
+            EXPECT_EXIT(write(), ::testing::ExitedWithCode(0), "") << (ignored ? "ignored" : "blocked");
+        }
     }
 }
 

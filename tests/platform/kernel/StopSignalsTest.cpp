@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -38,10 +39,64 @@ using Kernel::StopSignals;
 TEST(StopSignals, ACaughtSignalIsKeptUntilResentAndThenEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         const int second = signal == SIGTERM ? SIGHUP : SIGTERM;
         EXPECT_EXIT(CatchThenResend(signal, second), ::testing::KilledBySignal(signal), "") << signal;
     }
+}
+
+// A signal that the caller ignored stays ignored (nohup); one it ignored or
+// blocked and that is recorded all the same (EPIPE from a write) ends the
+// process with status 1, not by the signal.
+TEST(StopSignals, ASignalIgnoredOrBlockedAtTheStartEndsWithAFailureStatus)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto ignored = [] {
+        std::signal(SIGHUP, SIG_IGN);
+        {
+            const StopSignals stop;
+            std::raise(SIGHUP);
+            if (StopSignals::Caught() != 0) std::_Exit(2);
+            StopSignals::Record(SIGHUP);
+        }
+        StopSignals::Resend(StopSignals::Caught());
+    };
+    EXPECT_EXIT(ignored(), ::testing::ExitedWithCode(1), "");
+    const auto blocked = [] {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        ::sigprocmask(SIG_BLOCK, &pipe, nullptr);
+        {
+            const StopSignals stop;
+            StopSignals::Record(SIGPIPE);
+        }
+        StopSignals::Resend(StopSignals::Caught());
+    };
+    EXPECT_EXIT(blocked(), ::testing::ExitedWithCode(1), "");
+}
+
+// A wait for input ends when standard output is a pipe whose reader has gone,
+// as SIGPIPE; an output that is not a pipe is not taken for one.
+TEST(StopSignals, AWaitEndsOnceTheReaderOfStandardOutputHasGone)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto wait = [] {
+        int input[2], output[2];
+        if (::pipe(input) != 0 || ::pipe(output) != 0 || ::write(input[1], "x", 1) != 1) std::_Exit(2);
+        const StopSignals stop;
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) std::_Exit(2);
+        if (!StopSignals::WaitToRead(input[0]) || StopSignals::Caught() != 0) std::_Exit(3);
+        char byte;
+        if (::read(input[0], &byte, 1) != 1 || ::dup2(output[1], STDOUT_FILENO) < 0) std::_Exit(2);
+        ::close(output[0]);
+        // Nothing more comes on `input`: only the gone reader can end the wait.
+        const bool ended = !StopSignals::WaitToRead(input[0]);
+        pollfd wake{StopSignals::Descriptor(), POLLIN, 0};
+        std::_Exit(ended && StopSignals::Caught() == SIGPIPE && ::poll(&wake, 1, 0) == 1 ? 0 : 1);
+    };
+    EXPECT_EXIT(wait(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StopSignals, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProcess)
