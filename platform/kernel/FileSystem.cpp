@@ -107,7 +107,9 @@ long TemporaryFolderOwner(std::string_view name)
     const std::string_view rest = name.substr(kTemporaryStart.size());
     const std::size_t dash = rest.size() - kRandom - 1;
     const std::string_view random = rest.substr(dash + 1);
-    const auto letterOrDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto letterOrDigit = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
     if (rest[dash] != '-' || !std::all_of(random.begin(), random.end(), letterOrDigit)) return 0;
     return ParseProcessId(rest.substr(0, dash));
 }

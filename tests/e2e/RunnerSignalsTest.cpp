@@ -493,7 +493,8 @@ TEST(RunnerSignals, ABaselineThatCannotBeWrittenIsReportedByItsReasonAlone)
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(run.Stdout().find("FAILED: Create baseline"), std::string::npos) << run.Stdout();
-    EXPECT_EQ(run.Stderr(), "Document engine: cannot save baseline \"u.tsvelm_baseline\": cannot write: File too large\n");
+    EXPECT_EQ(run.Stderr(),
+              "Document engine: cannot save baseline \"u.tsvelm_baseline\": cannot write: File too large\n");
     EXPECT_EQ(Names(tree.Tmp()), std::set<std::string>{});
     EXPECT_EQ(Names(tree.Work()), std::set<std::string>{"u.tsvelm"});
 }
