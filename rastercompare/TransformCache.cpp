@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/kernel/ShownText.h"
 #include "platform/kernel/Trace.h"
 #include "platform/raster/Formats.h"
 #include "platform/raster/UnfairLock.h"
@@ -42,7 +43,7 @@ Kernel::String FormatTransformFailure(const Kernel::String& sourceName, const Ke
 {
     Kernel::String text;
     Kernel::AppendFormatVT(text, "Colour engine failed to create transform between %1 and %2\r\n",
-                           {sourceName, destinationName});
+                           {Kernel::ShowEscaped(sourceName.view()), Kernel::ShowEscaped(destinationName.view())});
     return text;
 }
 

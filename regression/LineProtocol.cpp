@@ -1,7 +1,6 @@
 // Runner-side parsing of the child's protocol lines and TeamCity escaping.
 #include "regression/LineProtocol.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -45,53 +44,42 @@ std::pair<String, String> ParseCommandRecord(const String& payload)
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
+// "|0x00HH": TeamCity's code of a character up to U+00FF.
+void AppendCode(std::string& text, unsigned char c) { Kernel::AppendHexByte(text, "|0x00", c); }
 
-bool IsControl(char c) { return (c > 0 && c < 0x20) || c == 0x7f; }
-
-// The character itself, or, when control characters are coded, the prefix
-// and the character's two hex digits.
-void AppendCharacter(std::string& text, char c, bool controls, const char* prefix)
-{
-    if (!controls || !IsControl(c)) {
-        text += c;
-        return;
-    }
-    text += prefix;
-    text += kHexDigits[(c >> 4) & 0xf];
-    text += kHexDigits[c & 0xf];
-}
-
-String TeamCityEscaped(std::string_view value, bool controls)
+// With `unprintable` set, controls and bytes that are not UTF-8 are coded too.
+String TeamCityEscaped(std::string_view value, bool unprintable)
 {
     std::string escaped;
     escaped.reserve(value.size() + 8);
-    for (const char c : value) {
-        switch (c) {
-        case '\'': case '|': case '[': case ']': escaped += '|'; escaped += c; break;
-        case '\n': escaped += "|n"; break;
-        case '\r': escaped += "|r"; break;
-        default: AppendCharacter(escaped, c, controls, "|0x00");
+    for (std::size_t at = 0; at < value.size();) {
+        const std::size_t length = Kernel::Utf8SequenceLength(value.substr(at));
+        const std::string_view character = value.substr(at, length == 0 ? 1 : length);
+        at += character.size();
+        const auto c = static_cast<unsigned char>(character[0]);
+        if (length == 0) {
+            if (unprintable) AppendCode(escaped, c);
+            else escaped += character;
+        } else if (character == "\xc2\x85") {
+            escaped += "|x";
+        } else if (character == "\xe2\x80\xa8") {
+            escaped += "|l";
+        } else if (character == "\xe2\x80\xa9") {
+            escaped += "|p";
+        } else if (Kernel::IsC1Control(character) && unprintable) {
+            AppendCode(escaped, static_cast<unsigned char>(character[1]));  // C2 80..9F is U+0080..U+009F
+        } else {
+            switch (c) {
+            case '\'': case '|': case '[': case ']': escaped += '|'; escaped += character; break;
+            case '\n': escaped += "|n"; break;
+            case '\r': escaped += "|r"; break;
+            default:
+                if (unprintable && (c < 0x20 || c == 0x7f)) AppendCode(escaped, c);
+                else escaped += character;
+            }
         }
     }
     return String(std::move(escaped));
-}
-
-// With a backslash doubled, so that an escape and the same characters typed
-// never look alike.
-String Shown(std::string_view text, bool controls)
-{
-    std::string shown;
-    shown.reserve(text.size() + 16);
-    for (const char c : text) {
-        switch (c) {
-        case '\\': shown += "\\\\"; break;
-        case '\n': shown += "\\n"; break;
-        case '\r': shown += "\\r"; break;
-        default: AppendCharacter(shown, c, controls, "\\x");
-        }
-    }
-    return String(std::move(shown));
 }
 
 }  // namespace
@@ -99,14 +87,6 @@ String Shown(std::string_view text, bool controls)
 String EscapeTeamCity(std::string_view value) { return TeamCityEscaped(value, false); }
 
 String EscapeTeamCityPath(std::string_view path) { return TeamCityEscaped(path, true); }
-
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\n\r") != std::string_view::npos; }
-
-bool HasControlCharacter(std::string_view text) { return std::any_of(text.begin(), text.end(), IsControl); }
-
-String ShowPath(std::string_view path) { return HasControlCharacter(path) ? Shown(path, true) : String(path); }
-
-String ShowLineBreaks(std::string_view text) { return HasLineBreak(text) ? Shown(text, false) : String(text); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/ShownText.h"
 #include "platform/kernel/String.h"
 
 namespace RegressionRunner {
@@ -27,28 +28,22 @@ std::vector<Kernel::String> SplitString(const Kernel::String& text, const char* 
 std::pair<Kernel::String, Kernel::String> ParseCommandRecord(const Kernel::String& payload);
 
 // A value escaped for a TeamCity service message: "|" before ' | [ ], line
-// feed as "|n", carriage return as "|r".
+// feed as "|n", carriage return as "|r", and U+0085, U+2028 and U+2029 as
+// "|x", "|l" and "|p".
 Kernel::String EscapeTeamCity(std::string_view value);
 // A unit path for a TeamCity service message: escaped as any value, and every
-// other control character as "|0x00HH", so that none reaches a terminal raw.
+// other control character (C0, DEL, C1) as "|0x00HH" with its code point, and
+// each byte that is not valid UTF-8 as "|0x00HH" with its value, so that none
+// reaches a terminal raw.
 Kernel::String EscapeTeamCityPath(std::string_view path);
 
-// Whether the text holds a line feed or a carriage return.
-bool HasLineBreak(std::string_view text);
+using Kernel::HasLineBreak;
+using Kernel::ShowLineBreaks;
 
-// The text itself when it holds no line break; otherwise with "\\" for a
-// backslash, "\n" for a line feed and "\r" for a carriage return, so that it
-// prints as one line and cannot be mistaken for a text without breaks.
-Kernel::String ShowLineBreaks(std::string_view text);
-
-// Whether the text holds a control character (0x01-0x1F or 0x7F).
-bool HasControlCharacter(std::string_view text);
-
-// A unit path as the runner prints it: the path itself when it holds no
-// control character; otherwise with "\\" for a backslash, "\n", "\r" and
-// "\xHH" (two lower-case hex digits) for every other control character, so
-// that no name can move the cursor or pose as a line of its own.
-Kernel::String ShowPath(std::string_view path);
+// A unit path as the runner prints it: escaped as every text from outside is
+// shown (`Kernel::ShowEscaped`), so that no name can move the cursor or pose
+// as a line of its own.
+inline Kernel::String ShowPath(std::string_view path) { return Kernel::ShowEscaped(path); }
 
 // Writes the text, then flushes. A reader that has gone (EPIPE, where SIGPIPE
 // is ignored or blocked) stops the run as SIGPIPE would (Kernel::StopSignals).

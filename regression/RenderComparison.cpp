@@ -143,8 +143,9 @@ void Regression::SnapshotTests()
         return;
     }
     for (std::size_t k = 0; k < wanted.size(); ++k) {
+        // The description is the unit's own words: shown escaped like every such text.
         TestScope test(FormatText("Snapshot render comparison %1/%2 (%3)", std::uint64_t(k + 1),
-                                  std::uint64_t(wanted.size()), wanted[k]->GetDescription()));
+                                  std::uint64_t(wanted.size()), Kernel::ShowEscaped(wanted[k]->GetDescription().view())));
         Counted<DocumentController> document(new DocumentController());
         if (!document->NewDocument(wanted[k], DocumentController::NewDocParams())) continue;
         document->PrepareForRemoval();

@@ -13,6 +13,7 @@
 #include "platform/engine/RegressionBaseline.h"
 #include "platform/engine/RegressionFileStoreItem.h"
 #include "platform/engine/UnitDocumentFormat.h"
+#include "platform/kernel/ShownText.h"
 #include "platform/kernel/Trace.h"
 
 namespace {
@@ -45,7 +46,8 @@ void LoadDocumentCommand::Execute(DocumentController*)
         return Engine::ParseUnitDocument(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     }();
     if (!loaded) {
-        TraceFailure("cannot load", Kernel::String("\"") + m_path.view() + "\": " + loaded.Error());
+        TraceFailure("cannot load",
+                     Kernel::String("\"") + Kernel::ShowEscaped(m_path.view()).view() + "\": " + loaded.Error());
         return;
     }
     Engine::DocumentContent content = *std::move(loaded);
@@ -70,7 +72,8 @@ void SaveDocumentAsCommand::Execute(DocumentController* document)
         [](const Engine::DocumentContent& content) { return Engine::WriteNativeFile(content); });
     const Kernel::Result<void> written = bytes ? Engine::WriteFileAtomically(m_path, *bytes) : Kernel::Failure(bytes.Error());
     if (!written)
-        return TraceFailure("cannot save", Kernel::String("\"") + m_path.view() + "\": " + written.Error());
+        return TraceFailure("cannot save",
+                            Kernel::String("\"") + Kernel::ShowEscaped(m_path.view()).view() + "\": " + written.Error());
     m_succeeded = true;
     if (RegressionBaselineFileStoreItem::s_saveBaselines) {
         Kernel::Counted<RegressionBaselineFileStoreItem> item(new RegressionBaselineFileStoreItem);

@@ -6,6 +6,7 @@
 #include "platform/engine/FileIO.h"
 #include "platform/engine/RegressionBaseline.h"
 #include "platform/engine/RegressionMetadata.h"
+#include "platform/kernel/ShownText.h"
 #include "platform/kernel/Trace.h"
 
 bool RegressionBaselineFileStoreItem::s_saveBaselines = false;
@@ -17,7 +18,8 @@ bool RegressionFileStoreItem::Load(const Kernel::String& path)
     const Kernel::Result<void> decoded = bytes ? Decode(*bytes) : Kernel::Failure(bytes.Error());
     if (decoded) return true;
     Clear();
-    Kernel::Trace(std::string("Document engine: cannot load ") + Kind() + " \"" + path.str() + "\": " + decoded.Error() + "\n");
+    Kernel::Trace(std::string("Document engine: cannot load ") + Kind() + " \"" + Kernel::ShowEscaped(path.view()).str() +
+                  "\": " + decoded.Error() + "\n");
     return false;
 }
 
@@ -26,7 +28,8 @@ bool RegressionFileStoreItem::Save(const Kernel::String& path)
     const auto bytes = Encode();
     const Kernel::Result<void> written = bytes ? Engine::WriteFileAtomically(path, *bytes) : Kernel::Failure(bytes.Error());
     if (written) return true;
-    Kernel::Trace(std::string("Document engine: cannot save ") + Kind() + " \"" + path.str() + "\": " + written.Error() + "\n");
+    Kernel::Trace(std::string("Document engine: cannot save ") + Kind() + " \"" + Kernel::ShowEscaped(path.view()).str() +
+                  "\": " + written.Error() + "\n");
     return false;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kernel/ShownText.h"
+
 namespace {
 
 bool HasLineBreakOrNul(std::string_view text)
@@ -19,7 +21,7 @@ Kernel::Result<std::string> RegressionMetadata::Serialise() const
     for (const auto& [key, value] : GetAllMetadata()) {
         if (key.empty() || key.view().find('\t') != std::string_view::npos || HasLineBreakOrNul(key.view()) ||
             HasLineBreakOrNul(value.view())) {
-            return Kernel::Failure("metadata key or value cannot be stored: \"" + std::string(key.view()) + "\"");
+            return Kernel::Failure("metadata key or value cannot be stored: \"" + Kernel::ShowEscaped(key.view()).str() + "\"");
         }
         out.append(key.view()).append(1, '\t').append(value.view()).append(1, '\n');
     }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/kernel/ShownText.h"
 #include "platform/raster/FormatCode.h"
 
 namespace Engine {
@@ -18,13 +19,16 @@ constexpr std::int32_t kMaxCoordinate = 1 << 24;  // keeps x + width inside 32 b
 constexpr std::size_t kExcerptBytes = 40;
 
 // `text` in double quotes, cut to kExcerptBytes (never inside a UTF-8 sequence)
-// with "..." after the cut.
+// with "..." after the cut, and shown escaped: a document's words must not act
+// on the terminal that shows the error.
 std::string Quoted(std::string_view text)
 {
-    if (text.size() <= kExcerptBytes) return '"' + std::string(text) + '"';
+    if (text.size() <= kExcerptBytes) return '"' + Kernel::ShowEscaped(text).str() + '"';
     std::size_t cut = kExcerptBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return '"' + std::string(text.substr(0, cut)) + "...\"";
+    // A sequence has at most three continuation bytes; more are not UTF-8 and are escaped one by one.
+    for (int back = 0; back < 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) --cut;
+    if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut = kExcerptBytes;
+    return '"' + Kernel::ShowEscaped(text.substr(0, cut)).str() + "...\"";
 }
 
 struct LineReader {

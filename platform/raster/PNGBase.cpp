@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/kernel/AtomicFile.h"
+#include "platform/kernel/ShownText.h"
 #include "platform/kernel/Trace.h"
 #include "platform/raster/PNGWriter.h"
 
@@ -15,11 +16,12 @@ namespace Raster {
 
 namespace {
 
-// Traces without letting anything escape: callers are destructors.
-void TraceQuietly(std::initializer_list<std::string_view> parts) noexcept
+// Traces "PNG file PATH" and the parts without letting anything escape:
+// callers are destructors. The path is shown escaped, as every path from outside.
+void TraceQuietly(std::string_view path, std::initializer_list<std::string_view> parts) noexcept
 {
     try {
-        std::string text;
+        std::string text = "PNG file " + Kernel::ShowEscaped(path).str();
         for (std::string_view part : parts) text.append(part);
         text.append("\r\n");
         Kernel::Trace(text);
@@ -38,7 +40,7 @@ struct PNGBase::State {
                   error = file.Error();
                   return false;
               },
-              "PNG file " + path + ": libpng warning: ")
+              "PNG file " + Kernel::ShowEscaped(path).str() + ": libpng warning: ")
     {
     }
 
@@ -52,7 +54,7 @@ PNGBase::PNGBase(std::string_view path, std::int32_t width, std::int32_t height,
 {
     if (width <= 0 || height <= 0) {
         m_failed = true;
-        TraceQuietly({"PNG file ", m_path, ": not written, its size ", std::to_string(width), " x ",
+        TraceQuietly(m_path, {": not written, its size ", std::to_string(width), " x ",
                       std::to_string(height), " has no pixels"});
         return;
     }
@@ -63,14 +65,14 @@ PNGBase::PNGBase(std::string_view path, std::int32_t width, std::int32_t height,
         state.zeroRow.assign(std::size_t(width) * std::size_t(channels), 0);
     } catch (const std::bad_alloc&) {
         m_failed = true;
-        TraceQuietly({"PNG file ", m_path, ": not written, no memory for a row of ", std::to_string(width),
+        TraceQuietly(m_path, {": not written, no memory for a row of ", std::to_string(width),
                       " pixels"});
         return;
     }
 
     if (!state.file.Open()) {
         m_failed = true;
-        TraceQuietly({"PNG file ", m_path, ": cannot be created: ", state.file.Reason()});
+        TraceQuietly(m_path, {": cannot be created: ", state.file.Reason()});
         return;
     }
     PNGWriter::Settings settings;
@@ -109,7 +111,7 @@ void PNGBase::Finish()
 void PNGBase::Fail(std::string_view what)
 {
     m_failed = true;
-    TraceQuietly({"PNG file ", m_path, ": not written: ", what});
+    TraceQuietly(m_path, {": not written: ", what});
     if (m_state) m_state->file.Abandon();
 }
 
@@ -122,7 +124,7 @@ PNGBase::BasePixelAccessor::BasePixelAccessor(PNGBase& png, int colourType, int 
     const std::size_t sampleBytes = bitDepth > 8 ? 2 : 1;
     m_row.assign(std::size_t(std::max(png.GetWidth(), 0)) * std::size_t(std::clamp(channels, 0, 4)) * sampleBytes, 0);
     if (!m_matches && png.IsGood())
-        TraceQuietly({"PNG file ", png.m_path, ": rows of another layout than the file's are dropped"});
+        TraceQuietly(png.m_path, {": rows of another layout than the file's are dropped"});
 }
 
 PNGBase::BasePixelAccessor::~BasePixelAccessor() { HandOver(); }

@@ -119,9 +119,13 @@ public:
                 Install(rest);
             } else if (directive == "resources") {
                 InstallResources();
-            } else if (directive == "file") {
+            } else if (directive == "file" || directive == "bytes") {
+                // "bytes": the content lines take the escapes too.
                 std::string content;
-                while (i + 1 < lines.size() && lines[i + 1].rfind("  ", 0) == 0) content += lines[++i].substr(2) + "\n";
+                while (i + 1 < lines.size() && lines[i + 1].rfind("  ", 0) == 0) {
+                    const std::string text = lines[++i].substr(2);
+                    content += (directive == "bytes" ? Unescape(text) : text) + "\n";
+                }
                 WriteAll(m_root / Unescape(Expand(rest)), content);
             } else if (directive == "dir") {
                 fs::create_directories(m_root / Unescape(Expand(rest)));

@@ -67,46 +67,24 @@ TEST(LineProtocol, TeamCityEscaping)
 }
 
 // A unit path in a TeamCity value: the usual escapes, and every other control
-// character as a TeamCity code, so that none reaches a terminal raw.
+// character (C0, DEL, C1) and every byte that is not UTF-8 as a TeamCity code,
+// so that none reaches a terminal raw; valid UTF-8 stays as it is.
 TEST(LineProtocol, TeamCityPathEscaping)
 {
     EXPECT_EQ(EscapeTeamCityPath("a'|[\r\n]").str(), "a|'|||[|r|n|]");
     EXPECT_EQ(EscapeTeamCityPath("\033[1A\t\x01\x1f\x7f~ \\").str(), "|0x001b|[1A|0x0009|0x0001|0x001f|0x007f~ \\");
     EXPECT_EQ(EscapeTeamCity("\033[1A").str(), "\033|[1A");
+    EXPECT_EQ(EscapeTeamCityPath("\xc2\x9b" "31m\xc2\x80\xc2\x9f\xc2\xa0" "caf\xc3\xa9\xe4\xb8\xad").str(),
+              "|0x009b31m|0x0080|0x009f\xc2\xa0" "caf\xc3\xa9\xe4\xb8\xad");
+    EXPECT_EQ(EscapeTeamCityPath("\xff\xc3(\xed\xa0\x80").str(), "|0x00ff|0x00c3(|0x00ed|0x00a0|0x0080");
 }
 
-// A text without breaks is shown as it is, backslashes included; one with a
-// break is escaped throughout, so "a\\nb" and "a" LF "b" never look alike.
-// A unit path is shown the same way for every control character: "\\x1b"
-// typed and an escape character never look alike; UTF-8 bytes are no control
-// characters.
-TEST(LineProtocol, ShowLineBreaksAndShowPathTable)
+// U+0085, U+2028 and U+2029 are line breaks to TeamCity: written with its own
+// escapes in every value.
+TEST(LineProtocol, TeamCityWritesItsOwnEscapesForUnicodeLineBreaks)
 {
-    struct Row {
-        const char* text;
-        bool hasBreak;
-        const char* shown;
-        bool hasControl;
-        const char* shownPath;
-    };
-    const Row rows[] = {
-        {"", false, "", false, ""},
-        {"a\\nb", false, "a\\nb", false, "a\\nb"},
-        {"a\nb", true, "a\\nb", true, "a\\nb"},
-        {"a\rb\\", true, "a\\rb\\\\", true, "a\\rb\\\\"},
-        {"\r\n", true, "\\r\\n", true, "\\r\\n"},
-        {"tab\there", false, "tab\there", true, "tab\\x09here"},
-        {"a\\x1bb", false, "a\\x1bb", false, "a\\x1bb"},
-        {"caf\xc3\xa9 ~.tsvelm", false, "caf\xc3\xa9 ~.tsvelm", false, "caf\xc3\xa9 ~.tsvelm"},
-        {"\033[1A\033[2Kx\\", false, "\033[1A\033[2Kx\\", true, "\\x1b[1A\\x1b[2Kx\\\\"},
-        {"\x01\x1f\x7f\x20\n", true, "\x01\x1f\x7f \\n", true, "\\x01\\x1f\\x7f \\n"},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(HasLineBreak(row.text), row.hasBreak) << row.text;
-        EXPECT_EQ(ShowLineBreaks(row.text).str(), row.shown) << row.text;
-        EXPECT_EQ(HasControlCharacter(row.text), row.hasControl) << row.text;
-        EXPECT_EQ(ShowPath(row.text).str(), row.shownPath) << row.text;
-    }
+    for (const auto escape : {&EscapeTeamCity, &EscapeTeamCityPath})
+        EXPECT_EQ(escape("a\xc2\x85" "b\xe2\x80\xa8" "c\xe2\x80\xa9" "d").str(), "a|xb|lc|pd");
 }
 
 }  // namespace

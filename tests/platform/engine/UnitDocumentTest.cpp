@@ -70,6 +70,13 @@ TEST_P(UnitDocumentErrors, AreReportedWithTheirLine)
     EXPECT_EQ(parsed.Error(), GetParam().error);
 }
 
+std::string Repeated(const std::string& piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
 const std::string kHead = "velmira-unit 1\nformat 0\nspread 10 10 #ffffffff\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,6 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 4: unknown keyword \"" + std::string(40, 'k') + "...\""},
         BadCase{"LongNumber", kHead + "pixel 0 " + std::string(60, '7') + " 0 #000000\n",
                 "line 4: bad x \"" + std::string(40, '7') + "...\""},
+        // A document's words are shown escaped: a control, a C1 control or a byte that is not UTF-8 as \xHH.
+        BadCase{"TerminalSequenceInANumber", kHead + "pixel 0 \x1b]0;pwned\x07\x1b[2J 0 #000000\n",
+                "line 4: bad x \"\\x1b]0;pwned\\x07\\x1b[2J\""},
+        BadCase{"C1AndInvalidInAKeyword", kHead + "\xc2\x9b" "31m\xff\\caf\xc3\xa9 1\n",
+                "line 4: unknown keyword \"\\xc2\\x9b31m\\xff\\\\caf\xc3\xa9\""},
+        BadCase{"LongEscapedWord", kHead + "pixel 0 1 1 #000000 " + std::string(39, 'b') + "\x1b" + std::string(9, 'b') + "\n",
+                "line 4: unexpected \"" + std::string(39, 'b') + "\\x1b...\""},
+        BadCase{"CutInStrayContinuationBytes", kHead + "x" + std::string(60, '\x80') + " 1\n",
+                "line 4: unknown keyword \"x" + Repeated("\\x80", 39) + "...\""},
         BadCase{"CutBeforeASequence", kHead + "history " + std::string(39, 'c') + "\xc3\xa9" "dd 0\n",
                 "line 4: unknown operation \"" + std::string(39, 'c') + "...\""}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
