@@ -2,10 +2,14 @@
 #include "regression/UnitDiscovery.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
 #include "platform/kernel/FileSystem.h"
+#include "regression/LineProtocol.h"
 #include "regression/ListFile.h"
 #include "regression/TextHelpers.h"
 
@@ -62,10 +66,17 @@ bool IgnoreList::Contains(const Kernel::FileEnumerator::Entry& entry) const
 
 void FindUnits(const String& folder, std::vector<String>* units, std::vector<String>* ignored)
 {
+    const Kernel::Counted<Kernel::FileEnumerator> entries = Kernel::FileEnumerator::Create(folder, false);
+    if (!entries) {
+        // It contributes no units, but never in silence; its ignore files are not read.
+        const int error = errno;
+        String message;
+        Kernel::AppendFormatVT(message, "Cannot search '%1': %2", {ShowPath(folder.view()), String(std::strerror(error))});
+        WriteLine(stderr, message);
+        return;
+    }
     IgnoreList ignoreList;
     ignoreList.Load(folder);
-    const Kernel::Counted<Kernel::FileEnumerator> entries = Kernel::FileEnumerator::Create(folder, false);
-    if (!entries) return;
 
     for (const Kernel::FileEnumerator::Entry& entry : entries->Entries()) {
         if (entry.type != Kernel::FileEnumerator::File || !IsUnitFile(entry.name)) continue;

@@ -27,7 +27,8 @@ private:
 
 // Appends the units in and below the folder, depth first with a folder's files
 // before its subfolders, to `units` or, when the folder's own ignore list names
-// them, to `ignored`. A null list is not filled.
+// them, to `ignored`. A null list is not filled. A folder that cannot be listed
+// adds nothing and is named with the reason on standard error, once.
 void FindUnits(const Kernel::String& folder, std::vector<Kernel::String>* units, std::vector<Kernel::String>* ignored);
 
 // Whether the path's extension (case-sensitive) is one of the unit documents'.

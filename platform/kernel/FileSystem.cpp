@@ -236,7 +236,10 @@ Counted<FileEnumerator> FileEnumerator::Create(const String& folder, bool withPa
     const int fd = ::dirfd(dir);
     const bool typesGiven = g_listingGivesTypes.load(std::memory_order_relaxed);
     Counted<FileEnumerator> result(new FileEnumerator);
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;  // the end of the listing and an error both give null
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         if (!std::string_view(entry->d_name).starts_with(namePrefix)) continue;
         Entry e;
@@ -245,7 +248,12 @@ Counted<FileEnumerator> FileEnumerator::Create(const String& folder, bool withPa
         e.type = EntryType(fd, entry->d_name, typesGiven ? entry->d_type : static_cast<unsigned char>(DT_UNKNOWN));
         result->m_entries.push_back(std::move(e));
     }
+    const int error = errno;
     ::closedir(dir);
+    if (error != 0) {
+        errno = error;  // a listing cut short is no listing
+        return {};
+    }
     std::sort(result->m_entries.begin(), result->m_entries.end(),
               [](const Entry& a, const Entry& b) { return a.name.str() < b.name.str(); });
     return result;

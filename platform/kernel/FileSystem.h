@@ -53,7 +53,8 @@ public:
         int type = Other;
     };
 
-    // Null when the folder cannot be read. With a name prefix, only the
+    // Null when the folder cannot be read (opened or listed to its end);
+    // errno then says why. With a name prefix, only the
     // entries whose names begin with it are kept, and only theirs are typed.
     static Counted<FileEnumerator> Create(const String& folder, bool withPaths, std::string_view namePrefix = {});
 

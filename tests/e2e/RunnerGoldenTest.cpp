@@ -1,6 +1,8 @@
 // Runs the regression runner over the fixture cases in runner/ and compares each
 // transcript with its golden file, byte for byte.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -133,6 +136,12 @@ public:
                 const fs::path path = m_root / Unescape(Expand(rest));
                 fs::create_directories(path.parent_path());
                 if (::mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE() << caseFile << ": cannot make the FIFO " << path;
+            } else if (directive == "chmod") {
+                const std::vector<std::string> words = SplitWords(Expand(rest));
+                if (words.size() != 2 || ::chmod((m_root / words[1]).c_str(), mode_t(std::stoul(words[0], nullptr, 8))) != 0)
+                    ADD_FAILURE() << caseFile << ": chmod takes an octal mode and a path: " << rest;
+            } else if (directive == "unprivileged") {
+                BecomeUnprivileged();
             } else if (directive == "remove") {
                 fs::remove(m_root / Unescape(Expand(rest)));
             } else if (directive == "link") {
@@ -181,6 +190,19 @@ private:
     }
 
     fs::path Program() const { return m_root / "Velmira.app/Contents/MacOS/Velmira"; }
+
+    // Root reads every folder: the following runs are then made as "nobody",
+    // who owns the case's folder (a mode of 000 still shuts the owner out).
+    void BecomeUnprivileged()
+    {
+        if (::geteuid() != 0) return;
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr) << "no user nobody to run as";
+        m_unprivileged = {nobody->pw_uid, nobody->pw_gid};
+        ASSERT_EQ(::lchown(m_root.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(m_root))
+            ASSERT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0) << entry.path();
+    }
 
     // Sets every recorded render time of a metadata file to 1 ms, so that a
     // render slowed by a busy machine while the baseline was made is never
@@ -245,7 +267,11 @@ private:
             const int input = ::open(in.c_str(), O_RDONLY);
             const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (input < 0 || output < 0 || error < 0 || ::chdir((m_root / "work").c_str()) != 0) ::_exit(126);
+            if (input < 0 || output < 0 || error < 0) ::_exit(126);
+            if (m_unprivileged && (::setgroups(0, nullptr) != 0 || ::setgid(m_unprivileged->second) != 0 ||
+                                   ::setuid(m_unprivileged->first) != 0))
+                ::_exit(126);
+            if (::chdir((m_root / "work").c_str()) != 0) ::_exit(126);
             ::dup2(input, 0);
             ::dup2(output, 1);
             ::dup2(error, 2);
@@ -363,6 +389,7 @@ private:
     std::string m_stdin;
     std::vector<std::string> m_dropped;  // prefixes of standard output lines left out of the transcript
     bool m_maskTimes = false;  // the real program runs: time figures become "%1 ms"
+    std::optional<std::pair<uid_t, gid_t>> m_unprivileged;  // the user and group the runs are made as
 };
 
 std::vector<std::string> CaseNames()

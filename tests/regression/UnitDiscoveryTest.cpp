@@ -1,8 +1,13 @@
 // Unit extensions, ignore files and the discovery walk.
 #include "regression/UnitDiscovery.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,6 +95,67 @@ TEST_F(DiscoveryTree, FindUnitsFillsOnlyTheListsGiven)
     std::vector<String> none;
     FindUnits((root / "missing").string(), &none, &none);
     EXPECT_TRUE(none.empty());
+}
+
+// A chain of folders below `root` whose last one has a path longer than the
+// system allows, made and removed through descriptors (no path reaches it).
+class TooDeepFolders {
+public:
+    explicit TooDeepFolders(const std::string& root) : m_path(root)
+    {
+        m_fds.push_back(::open(root.c_str(), O_RDONLY | O_DIRECTORY));
+        // Short of the limit by less than a last name of 255 bytes, with room
+        // for the ignore files' names, so only the last folder is too deep.
+        while (m_path.size() + 201 < PATH_MAX - 16) Add(std::string(200, 'd'));
+        Add(std::string(255, 'e'));
+        const int unit = ::openat(m_fds.back(), "deep.tsvelm", O_WRONLY | O_CREAT, 0600);
+        if (unit >= 0) ::close(unit);
+    }
+    ~TooDeepFolders()
+    {
+        ::unlinkat(m_fds.back(), "deep.tsvelm", 0);
+        for (std::size_t i = m_names.size(); i-- > 0;) {
+            ::close(m_fds[i + 1]);
+            ::unlinkat(m_fds[i], m_names[i].c_str(), AT_REMOVEDIR);
+        }
+        ::close(m_fds[0]);
+    }
+    TooDeepFolders(const TooDeepFolders&) = delete;
+    TooDeepFolders& operator=(const TooDeepFolders&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    bool Made() const { return std::all_of(m_fds.begin(), m_fds.end(), [](int fd) { return fd >= 0; }); }
+
+private:
+    void Add(const std::string& name)
+    {
+        ::mkdirat(m_fds.back(), name.c_str(), 0700);
+        m_fds.push_back(::openat(m_fds.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+        m_names.push_back(name);
+        m_path += "/" + name;
+    }
+
+    std::string m_path;
+    std::vector<int> m_fds;
+    std::vector<std::string> m_names;
+};
+
+// A folder that cannot be listed adds no units and is named once with the
+// reason; no ignore file inside it is spoken of.
+TEST_F(DiscoveryTree, AFolderWhosePathIsTooLongIsNamedOnStandardError)
+{
+    Write("a.tsvelm", "");
+    const TooDeepFolders deep(root.string());
+    ASSERT_TRUE(deep.Made());
+    ASSERT_GE(deep.Path().size(), std::size_t(PATH_MAX));
+
+    std::vector<String> units, ignored;
+    testing::internal::CaptureStderr();
+    FindUnits(root.string(), &units, &ignored);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(units, std::vector<String>{String((root / "a.tsvelm").string())});
+    EXPECT_TRUE(ignored.empty());
+    EXPECT_EQ(err, "Cannot search '" + deep.Path() + "': File name too long\n");
 }
 
 TEST(UnitDiscovery, TrimStringTrimsBothEnds)
