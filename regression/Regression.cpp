@@ -14,6 +14,7 @@
 #include "platform/raster/Hardware.h"
 #include "regression/TestScope.h"
 #include "regression/TextHelpers.h"
+#include "regression/UnitChild.h"
 
 using Kernel::Counted;
 using Kernel::String;
@@ -189,7 +190,10 @@ void Regression::MacroTest()
 
 void Regression::TilestoreTest()
 {
-    ExecuteCommand(Counted<DocumentCommand>(new DeduplicateTilestoreCommand()));
+    {
+        const ChildStage stage("Tilestore optimisation");  // runs outside any test
+        ExecuteCommand(Counted<DocumentCommand>(new DeduplicateTilestoreCommand()));
+    }
     if (!m_renderFailed) ComparisonTest("Tilestore optimisation comparison", "tilestore");
 }
 

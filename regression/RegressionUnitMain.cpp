@@ -11,15 +11,26 @@
 int RegressionUnitMain(int argc, const char* const* argv)
 {
     Kernel::TreatFileSizeLimitAsWriteError();
+    ReportFatalExceptions();
     const Kernel::CommandLineArguments arguments(argc, argv);
     const Kernel::String resources = ResourcesFolderOf(Kernel::FileSystem::GetExecutableDirectory());
     if (!Kernel::FileSystem::Exists(resources)) {
         std::fputs("Can't find resources folder.\n", stderr);
         std::fflush(stderr);
     }
-    InitBackend(arguments, resources, TemporaryBaseFolder(std::getenv("TMPDIR")));
-    const bool passed = RunRegressionUnit(arguments);
-    ShutdownBackend();
+    bool passed = false;
+    {
+        const ChildStage stage("Engine set-up");
+        InitBackend(arguments, resources, TemporaryBaseFolder(std::getenv("TMPDIR")));
+    }
+    {
+        const ChildStage stage("Unit test sequence");
+        passed = RunRegressionUnit(arguments);
+    }
+    {
+        const ChildStage stage("Engine shut-down");
+        ShutdownBackend();
+    }
     const bool noLeak = RunMemoryLeakTest();
     return passed && noLeak ? 0 : -1;
 }

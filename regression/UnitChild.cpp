@@ -1,10 +1,19 @@
 // The unit child's stages: engine set-up, the unit's run, shut-down and the memory leak test.
 #include "regression/UnitChild.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "platform/engine/AffineTool.h"
 #include "platform/engine/CommandCoverage.h"
@@ -12,6 +21,7 @@
 #include "platform/engine/PersonaController.h"
 #include "platform/kernel/Assert.h"
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/ShownText.h"
 #include "platform/kernel/System.h"
 #include "platform/raster/Hardware.h"
 #include "platform/raster/ICCManager.h"
@@ -87,10 +97,81 @@ void InitBackend(const Kernel::CommandLineArguments& arguments, const String& re
     String profilePath = resourcesFolder;
     AppendPathComponent(profilePath, "USWebCoatedSWOP.icc", -1);
     if (!Raster::ICCManager::GetInstance()->AddProfileFromDisk(profilePath, true)) {
-        const std::string message = "Error! Failed to load default CMYK profile: " + profilePath.str() + "\n";
+        const std::string message =
+            "Error! Failed to load default CMYK profile: " + Kernel::ShowEscaped(profilePath.view()).str() + "\n";
         std::fwrite(message.data(), 1, message.size(), stderr);
         std::fflush(stderr);
     }
+}
+
+namespace {
+
+std::atomic<const char*> g_stage{"Start-up"};
+std::terminate_handler g_previousTerminate = nullptr;
+
+// The last words are built in a fixed buffer: the memory may be gone.
+class LastWords {
+public:
+    void Add(std::string_view part)
+    {
+        const std::size_t room = sizeof m_text - 1 - m_size;  // one byte stays for the line feed
+        const std::size_t size = std::min(part.size(), room);
+        std::memcpy(m_text + m_size, part.data(), size);
+        m_size += size;
+    }
+    void Write()
+    {
+        m_text[m_size++] = '\n';
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, m_text, m_size);
+    }
+
+private:
+    char m_text[1024];
+    std::size_t m_size = 0;
+};
+
+[[noreturn]] void OnTerminate()
+{
+    const char* what = nullptr;
+    const char* reason = "";
+    if (const std::exception_ptr error = std::current_exception()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            what = "out of memory";
+        } catch (const std::system_error& e) {
+            // What std::thread throws when the system has no room for another thread.
+            if (e.code() == std::errc::resource_unavailable_try_again) {
+                what = "cannot start a thread: ";
+                reason = std::strerror(EAGAIN);
+            }
+        } catch (...) {
+        }
+    }
+    if (!what) {
+        if (g_previousTerminate) g_previousTerminate();
+        std::abort();
+    }
+    LastWords words;
+    if (const TestScope* test = TestScope::Current()) words.Add(test->Name().view());
+    else words.Add(g_stage.load());
+    words.Add(": ");
+    words.Add(what);
+    words.Add(reason);
+    words.Write();
+    std::abort();
+}
+
+}  // namespace
+
+ChildStage::ChildStage(const char* name) : m_previous(g_stage.exchange(name)) {}
+
+ChildStage::~ChildStage() { g_stage.store(m_previous); }
+
+void ReportFatalExceptions()
+{
+    const std::terminate_handler previous = std::set_terminate(OnTerminate);
+    if (previous != OnTerminate) g_previousTerminate = previous;
 }
 
 bool RunRegressionUnit(const Kernel::CommandLineArguments& arguments)

@@ -26,5 +26,26 @@ bool RunRegressionUnit(const Kernel::CommandLineArguments& arguments);
 void ShutdownBackend();
 // The final test: true when no raster memory is in use.
 bool RunMemoryLeakTest();
+// Names what the child does while no test is open, for its last words (see
+// ReportFatalExceptions); the stage before comes back when this one ends.
+class ChildStage {
+public:
+    explicit ChildStage(const char* name);
+    ~ChildStage();
+    ChildStage(const ChildStage&) = delete;
+    ChildStage& operator=(const ChildStage&) = delete;
+
+private:
+    const char* m_previous;
+};
+
+// From here on, a child that an uncaught std::bad_alloc ends first says
+// "<step>: out of memory" on standard error, and one that a std::system_error
+// of exhausted resources ends (a thread that could not be started) "<step>:
+// cannot start a thread: <reason>"; the step is the open test, else the stage.
+// It then aborts as before, its test still open, so that the runner reports
+// it ABORTED. Any other end goes to the handler that was installed before.
+void ReportFatalExceptions();
+
 // Drops the work items that the engine would hand to a user interface.
 void NullSchedulingSink(Kernel::Counted<Kernel::Schedulable> item, Kernel::Schedulable::Action action, int, int);

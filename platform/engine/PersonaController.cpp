@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "platform/engine/DocumentCommand.h"
@@ -174,8 +175,12 @@ void PersonaController::WorkerLoop()
         hold.unlock();
         try {
             next.command->Run(next.document.Get());
+        } catch (const std::bad_alloc&) {
+            Kernel::Trace(std::string("Document engine: the queued command ") + next.command->GetCommandName() +
+                          " ran out of memory\n");
         } catch (const std::exception& e) {
-            Kernel::Trace(std::string("Document engine: a queued command failed: ") + e.what() + "\n");
+            Kernel::Trace(std::string("Document engine: the queued command ") + next.command->GetCommandName() +
+                          " failed: " + e.what() + "\n");
         }
         // Drop the handles first, so a waiter that wakes up sees the counts
         // without the worker's references.

@@ -97,7 +97,7 @@ enum class PipeSignal { Default, Ignored, Blocked };
 class StartedRun {
 public:
     StartedRun(const Tree& tree, std::vector<std::string> words, rlim_t fileSizeLimit = RLIM_INFINITY,
-               PipeSignal pipeSignal = PipeSignal::Default)
+               PipeSignal pipeSignal = PipeSignal::Default, rlim_t addressSpaceLimit = RLIM_INFINITY)
     {
         words.insert(words.begin(), tree.Program().string());
         std::vector<char*> argv;
@@ -119,8 +119,9 @@ public:
         if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
         m_pid = ::fork();
         if (m_pid == 0) {
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            if (::setpgid(0, 0) != 0 || ::chdir(tree.Work().c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            const rlimit limit{fileSizeLimit, fileSizeLimit}, space{addressSpaceLimit, addressSpaceLimit};
+            if (::setpgid(0, 0) != 0 || ::chdir(tree.Work().c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+                ::setrlimit(RLIMIT_AS, &space) != 0)
                 ::_exit(126);
             sigset_t pipe;
             sigemptyset(&pipe);
@@ -497,6 +498,35 @@ TEST(RunnerSignals, ABaselineThatCannotBeWrittenIsReportedByItsReasonAlone)
               "Document engine: cannot save baseline \"u.tsvelm_baseline\": cannot write: File too large\n");
     EXPECT_EQ(Names(tree.Tmp()), std::set<std::string>{});
     EXPECT_EQ(Names(tree.Work()), std::set<std::string>{"u.tsvelm"});
+}
+
+// A child that runs out of memory (as with "ulimit -v" and a 37-megapixel
+// unit) says which step ran out before it dies; the runner reports that step
+// ABORTED, as for any child that dies, and goes on.
+TEST(RunnerSignals, AChildOutOfMemoryNamesItsStepBeforeTheRunnerReportsItAborted)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address space limit";
+#endif
+    Tree tree(true);
+    WriteAll(tree.Work() / "big.tsvelm", "velmira-unit 1\nformat 0\nspread 7000 5300 #ffffffff\n"
+                                         "history rect 0 100 100 3000 3000 #0000ffff\n");
+    StartedRun create(tree, {"regression", "--create"});
+    ASSERT_EQ(create.Finish(), 0) << create.Stdout() << create.Stderr();
+
+    // Far less than the baseline and the render of 37 megapixels need.
+    StartedRun run(tree, {"regression"}, RLIM_INFINITY, PipeSignal::Default, rlim_t(256) << 20);
+    const int status = run.Finish();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::size_t aborted = run.Stdout().find("ABORTED: ");
+    ASSERT_NE(aborted, std::string::npos) << run.Stdout();
+    const std::string step = run.Stdout().substr(aborted + 9, run.Stdout().find('\033', aborted) - aborted - 9);
+    const bool named = run.Stderr().find(step + ": out of memory\n") != std::string::npos ||
+                       run.Stderr().find(step + ": cannot start a thread: ") != std::string::npos;
+    EXPECT_TRUE(named) << run.Stderr();
+    EXPECT_EQ(run.Stderr().find("terminate called"), std::string::npos) << run.Stderr();
+    EXPECT_TRUE(run.Stdout().ends_with("Units passed:  0\nUnits failed:  1\n")) << run.Stdout();
 }
 
 }  // namespace RunnerSignalsTest

@@ -1,20 +1,24 @@
 // The unit child's set-up values, image clean-up, baseline choice, metadata save, assertion handling and leak test.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -71,22 +75,25 @@ using Folder = TestSupport::TemporaryFolder;
 
 struct ChildResult {
     int status = -1;
-    std::string out;
+    std::string out, err;
 };
 
-// Runs `body` in a forked process with standard output in a file, so that the
-// protocol's failure flag and the engine's singleton of this process stay as
-// they were (no test of this program sets the flag in its own process).
+// Runs `body` in a forked process with standard output and error in files, so
+// that the protocol's failure flag and the engine's singleton of this process
+// stay as they were (no test of this program sets the flag in its own process).
 ChildResult RunForked(const std::function<int()>& body)
 {
     Folder folder;
-    const fs::path out = folder.Path() / "stdout";
+    const fs::path out = folder.Path() / "stdout", err = folder.Path() / "stderr";
     std::fflush(stdout);
+    std::fflush(stderr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0) ::_exit(126);
+        const int errorFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || errorFd < 0) ::_exit(126);
         ::dup2(fd, 1);
+        ::dup2(errorFd, 2);
         const int code = body();
         std::fflush(stdout);
         ::_exit(code);
@@ -95,7 +102,7 @@ ChildResult RunForked(const std::function<int()>& body)
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     // The child ends by _exit, so a private temporary folder it made is still there.
     Kernel::FileSystem::RemoveTemporaryDirectoriesOf(long(pid));
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadAll(out)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadAll(out), ReadAll(err)};
 }
 
 Kernel::CommandLineArguments Arguments(std::vector<const char*> words)
@@ -391,6 +398,72 @@ TEST(UnitChildAssertions, AnAssertionFailsTheOpenTestOrIsAPlainLineWithoutLineFe
     });
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Assert: Stroke.cpp:12 (x [FAIL]forged)\n[START]Macro test\n[FAIL]Assert: Worker.cpp:7 (y > 0)\n[END]\n");
+}
+
+// A child that an exception ends says in words which step it was in, then
+// dies by SIGABRT as before, its test left open for the runner's ABORTED line.
+// The step runs on a thread of its own: nothing there catches, as in the child.
+TEST(UnitChildFatalExceptions, TheChildNamesTheStepThenAbortsWithTheTestOpen)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"out of memory in a test",
+         [] {
+             TestScope test("Render comparison");
+             throw std::bad_alloc();
+         },
+         "[START]Render comparison\n", "Render comparison: out of memory\n"},
+        {"a thread that cannot start",
+         [] {
+             TestScope test("Save document");
+             throw std::system_error(EAGAIN, std::generic_category());  // as std::thread throws it
+         },
+         "[START]Save document\n", "Save document: cannot start a thread: Resource temporarily unavailable\n"},
+        {"out of memory on another thread of the test",
+         [] {
+             TestScope test("Macro test");
+             std::thread([] { throw std::bad_alloc(); }).join();
+         },
+         "[START]Macro test\n", "Macro test: out of memory\n"},
+        {"out of memory outside any test",
+         [] {
+             const ChildStage stage("Tilestore optimisation");
+             throw std::bad_alloc();
+         },
+         "", "Tilestore optimisation: out of memory\n"},
+    };
+    for (const Case& c : cases) {
+        const ChildResult result = RunForked([&] {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ReportFatalExceptions();
+            std::thread(c.step).join();
+            return 0;
+        });
+        EXPECT_EQ(result.status, 128 + SIGABRT) << c.name;
+        EXPECT_EQ(result.out, c.out) << c.name;
+        EXPECT_EQ(result.err, c.err) << c.name;
+    }
+
+    // Any other exception ends the child as it did, through the handler there was.
+    const ChildResult other = RunForked([] {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ReportFatalExceptions();
+        std::thread([] {
+            TestScope test("Load unit");
+            throw std::runtime_error("odd");
+        }).join();
+        return 0;
+    });
+    EXPECT_EQ(other.status, 128 + SIGABRT);
+    EXPECT_EQ(other.out, "[START]Load unit\n");
+    EXPECT_NE(other.err.find("std::runtime_error"), std::string::npos) << other.err;
 }
 
 }  // namespace

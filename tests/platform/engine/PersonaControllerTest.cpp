@@ -2,6 +2,9 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 
@@ -13,6 +16,7 @@
 #include "platform/engine/FlattenCommand.h"
 #include "platform/kernel/Assert.h"
 #include "platform/kernel/Journal.h"
+#include "platform/kernel/testing/TraceCapture.h"
 #include "platform/raster/MemoryManager.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TemporaryFolder.h"
@@ -73,6 +77,37 @@ TEST_F(EngineFixture, WhenTheWaitReturnsTheCommandHasRunAndDroppedItsHandles)
         EXPECT_TRUE(ran);
         EXPECT_EQ(command->GetRefCount(), 1);
         EXPECT_EQ(document->GetRefCount(), 1);
+    }
+}
+
+// A queued command that throws, as one that runs out of memory does.
+class ThrowingCommand : public DocumentCommand {
+public:
+    explicit ThrowingCommand(std::function<void()> fault) : m_fault(std::move(fault)) {}
+    const char* GetCommandName() const override { return "Flatten"; }
+
+protected:
+    void Execute(DocumentController*) override { m_fault(); }
+
+private:
+    std::function<void()> m_fault;
+};
+
+// The worker goes on; the trace says in words which command failed and why.
+TEST_F(EngineFixture, AQueuedCommandThatThrowsIsNamedWithTheReason)
+{
+    auto document = LoadText("throws.tsvelm", FixtureText(0));
+    ASSERT_TRUE(document);
+    PersonaController::GetInstance()->RemoveDocumentController(document);
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[] { throw std::bad_alloc(); }, "Document engine: the queued command Flatten ran out of memory\n"},
+        {[] { throw std::runtime_error("no room"); }, "Document engine: the queued command Flatten failed: no room\n"},
+    };
+    for (const auto& [fault, trace] : cases) {
+        Kernel::testing::TraceCapture capture;
+        document->EnqueueCommand(Kernel::Counted<DocumentCommand>(new ThrowingCommand(fault)));
+        document->WaitUntilCommandQueueEmpty();
+        EXPECT_EQ(capture.Text(), trace);
     }
 }
 
