@@ -110,7 +110,7 @@ TEST_F(ListTree, AnIgnoreFileThatIsAFifoIgnoresNothingAndDoesNotBlock)
 }
 
 // Only lines naming an existing regular unit file are retested; each other line
-// is named once on standard error, escaped where it holds a line break.
+// is named once on standard error, escaped where it holds a control character.
 TEST_F(ListTree, RetestTakesOnlyExistingUnitFilesFromTheFailedLog)
 {
     const std::string unit = Write("work/a.tsvelm", "");
@@ -137,9 +137,14 @@ TEST_F(ListTree, RetestTakesOnlyExistingUnitFilesFromTheFailedLog)
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[0].str(), unit);
     EXPECT_EQ(units[1].str(), other);
+    // Shown escaped: the carriage return as "\r", the NUL byte as "\x00".
+    const auto shown = [&](const std::string& line) {
+        if (line == unit + "\r") return unit + "\\r";
+        if (line.find('\0') != std::string::npos) return unit + "\\x00x.tsvelm";
+        return line;
+    };
     std::string expected;
-    for (const std::string& line : skipped)
-        expected += "Skipping '" + (line == unit + "\r" ? unit + "\\r" : line) + "' from failed.log: not a unit file\n";
+    for (const std::string& line : skipped) expected += "Skipping '" + shown(line) + "' from failed.log: not a unit file\n";
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, expected);
 }
