@@ -88,9 +88,13 @@ bool InflateIntoBitmap(std::span<const std::uint8_t> packed, B& bitmap)
     bool intact = height == 0 || inflateBand(0, bands[0]);
     for (int top = 0, band = 0; top < height && intact; top += bandRows, band ^= 1) {
         const int next = top + bandRows;
+        if (next >= height) {
+            storeBand(top, bands[band]);  // the last band has nothing to overlap with
+            break;
+        }
         Kernel::Dispatch::DispatchParallelFor(2, [&](std::size_t task) {
             if (task == 1) storeBand(top, bands[band]);
-            else if (next < height) intact = inflateBand(next, bands[band ^ 1]);
+            else intact = inflateBand(next, bands[band ^ 1]);
         });
     }
     // The stream must end exactly here, with all its bytes used.

@@ -23,7 +23,9 @@ void DispatchParallelFor(std::size_t count, F&& body)
     DispatchParallelFor(trampoline, count, const_cast<void*>(static_cast<const void*>(&body)));
 }
 
-// Number of pool threads besides the caller.
+// Most pool threads that help a caller: one fewer than the processors this
+// process may run on. Asking starts none; threads start only when a loop has
+// more indices than the idle ones can take.
 std::size_t WorkerCount();
 
 // Queues `task` on the main thread's queue; the caller does not wait.

@@ -208,7 +208,7 @@ TEST(CellDispatchTest, CancelledCellsAreSkippedButCounted)
     Kernel::Dispatch::testing::SetWorkerCount(0);  // cells run in order on this thread
     CancelOnFirstReport context;
     const CompareParams params = context.Compare(300, 300, PixelOf<BitmapRGBA8>({1, 1, 1, 1}));
-    Kernel::Dispatch::testing::SetWorkerCount(std::thread::hardware_concurrency() - 1);
+    Kernel::Dispatch::testing::ResetPool();
     EXPECT_EQ(context.fractions, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
     EXPECT_EQ(params.differingPixels, 256 * 256) << "only the first cell was compared";
     EXPECT_EQ(params.maxDifference, 1);

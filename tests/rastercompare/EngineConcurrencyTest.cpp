@@ -1,4 +1,5 @@
-// The engine on a pool of four workers: exact merged results, concurrent progress, cancel from another thread.
+// The engine on a pool of four workers: exact merged results, concurrent progress, cancel from another thread,
+// workers started only for a comparison of several cells.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,7 +19,7 @@ using Raster::BitmapRGBA8;
 class EngineConcurrencyTest : public ::testing::Test {
 protected:
     void SetUp() override { Kernel::Dispatch::testing::SetWorkerCount(4); }
-    void TearDown() override { Kernel::Dispatch::testing::SetWorkerCount(std::thread::hardware_concurrency() - 1); }
+    void TearDown() override { Kernel::Dispatch::testing::ResetPool(); }
 };
 
 // Pixel (x, y) differs by (x + y) % 97 in green.
@@ -71,6 +72,26 @@ TEST_F(EngineConcurrencyTest, CellsMergeExactResultsAndReportProgressFromAnyThre
     MarkDifferences(*d, *s, &params);
     EXPECT_EQ(scene.dest->GetPixel(0, 0), PixelOf<BitmapRGBA8>({0, 0, 0, 255}));
     EXPECT_EQ(scene.dest->GetPixel(999, 699), PixelOf<BitmapRGBA8>({98, 255, 0, 255})) << "d = (999 + 699) % 97 = 49";
+}
+
+// A comparison inside one work tile runs on the calling thread and starts no
+// worker; one of twelve cells spreads over the pool's four.
+TEST_F(EngineConcurrencyTest, OnlyAComparisonOfSeveralCellsStartsWorkers)
+{
+    struct Case {
+        int width, height;
+        std::size_t workers;
+    };
+    for (const Case& c : {Case{32, 32, 0}, Case{1000, 700, 4}}) {
+        Scattered scene(c.width, c.height);
+        auto d = Holder(scene.dest), s = Holder(scene.source);
+        Kernel::Dispatch::testing::SetWorkerCount(4);
+        CompareParams params;
+        CompareBitmaps(d.Get(), s.Get(), &params);
+        EXPECT_EQ(params.differingPixels, scene.count);
+        EXPECT_EQ(params.maxDifference, scene.max);
+        EXPECT_EQ(Kernel::Dispatch::testing::StartedWorkers(), c.workers) << c.width << " x " << c.height;
+    }
 }
 
 TEST_F(EngineConcurrencyTest, CancelFromAnotherThreadStopsQuietly)

@@ -14,6 +14,7 @@
 #include "platform/engine/RegressionBaseline.h"
 #include "platform/engine/RegressionFileStoreItem.h"
 #include "platform/engine/RegressionMetadata.h"
+#include "platform/kernel/testing/DispatchTesting.h"
 #include "platform/kernel/testing/FileFaults.h"
 #include "platform/kernel/testing/TraceCapture.h"
 #include "platform/raster/MemoryManager.h"
@@ -112,6 +113,32 @@ TEST_P(BaselineFormats, CreateRecordsTheDocumentsRenders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, BaselineFormats, ::testing::ValuesIn(kFormats));
+
+// Loading overlaps storing each band of tiles with inflating the next: a render
+// of one band has nothing to overlap and starts no pool worker, a taller one
+// keeps one worker busy beside the loading thread.
+TEST(BaselinePool, OnlyARenderOfSeveralBandsStartsAWorker)
+{
+    struct Case {
+        int width, height;
+        std::size_t workers;
+    };
+    for (const Case& c : {Case{32, 32, 0}, Case{300, 700, 1}}) {
+        Kernel::Counted<RegressionBaseline> baseline(
+            new RegressionBaseline(false, NoisyRender(0, c.width, c.height), nullptr, {}));
+        Kernel::Counted<RegressionBaselineFileStoreItem> item(new RegressionBaselineFileStoreItem);
+        item->SetBaseline(baseline);
+        const std::string path = TempPath("bands" + std::to_string(c.height) + "_baseline");
+        ASSERT_TRUE(item->Save(path.c_str()));
+        Kernel::Dispatch::testing::SetWorkerCount(4);
+        Kernel::Counted<RegressionBaselineFileStoreItem> loaded(new RegressionBaselineFileStoreItem);
+        ASSERT_TRUE(loaded->Load(path.c_str()));
+        EXPECT_EQ(Kernel::Dispatch::testing::StartedWorkers(), c.workers) << c.width << " x " << c.height;
+        ASSERT_TRUE(loaded->GetBaseline());
+        EXPECT_TRUE(SameRender(*loaded->GetBaseline()->GetRender(), *baseline->GetRender()));
+    }
+    Kernel::Dispatch::testing::ResetPool();
+}
 
 // Rewrites the trailing checksum, so damage inside reaches the parser's own checks.
 void FixChecksum(std::vector<std::uint8_t>& bytes)
