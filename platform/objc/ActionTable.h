@@ -2,8 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,30 +21,56 @@ namespace objc {
 template <class T>
 class ActionTable {
 public:
-    struct Entry {
-        Entry(const char* name, void (T::*method)(NSObject*))
-            : selector(sel(name)), invoke([method](T& self, NSObject* sender) { (self.*method)(sender); }) {}
+    // Plain data, so that building a table at start-up is a copy: the method's
+    // bytes are kept and turned back into its own type by the call that knows it.
+    class Entry {
+    public:
+        Entry(const char* name, void (T::*method)(NSObject*)) : name(name), m_method(Keep(method)), m_call(&CallWithSender) {}
         template <class U>
             requires(std::is_base_of_v<NSObject, U> && !std::is_same_v<U, NSObject>)
-        Entry(const char* name, void (T::*method)(U*))
-            : selector(sel(name)), invoke([method](T& self, NSObject* sender) { (self.*method)(dynamic_cast<U*>(sender)); }) {}
-        Entry(const char* name, void (T::*method)())
-            : selector(sel(name)), invoke([method](T& self, NSObject*) { (self.*method)(); }) {}
+        Entry(const char* name, void (T::*method)(U*)) : name(name), m_method(Keep(method)), m_call(&CallWithDerived<U>) {}
+        Entry(const char* name, void (T::*method)()) : name(name), m_method(Keep(method)), m_call(&CallPlain) {}
 
-        SEL selector;
-        std::function<void(T&, NSObject*)> invoke;
+        void invoke(T& self, NSObject* sender) const { m_call(m_method, self, sender); }
+
+        const char* name;
+        SEL selector;  // interned when the table is first searched
+
+    private:
+        struct Method {
+            alignas(void (T::*)()) unsigned char bytes[sizeof(void (T::*)())];
+        };
+        template <class M>
+        static Method Keep(M method)
+        {
+            static_assert(sizeof(M) == sizeof(Method));
+            return std::bit_cast<Method>(method);
+        }
+        static void CallWithSender(Method method, T& self, NSObject* sender)
+        {
+            (self.*std::bit_cast<void (T::*)(NSObject*)>(method))(sender);
+        }
+        template <class U>
+        static void CallWithDerived(Method method, T& self, NSObject* sender)
+        {
+            (self.*std::bit_cast<void (T::*)(U*)>(method))(dynamic_cast<U*>(sender));
+        }
+        static void CallPlain(Method method, T& self, NSObject*) { (self.*std::bit_cast<void (T::*)()>(method))(); }
+
+        Method m_method;
+        void (*m_call)(Method, T&, NSObject*);
     };
 
-    ActionTable(std::initializer_list<Entry> entries) : m_entries(entries)
-    {
-        // Sorted for lookup; among duplicates the first listed stays first.
-        std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.selector < b.selector; });
-    }
+    // Tables are static: interning their names and sorting them waits for the
+    // first search, so a process that sends no action (a unit child) never pays
+    // for it at start-up.
+    ActionTable(std::initializer_list<Entry> entries) : m_entries(entries) {}
 
     const Entry* find(SEL s) const
     {
-        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), s, [](const Entry& e, SEL key) { return e.selector < key; });
-        return it != m_entries.end() && it->selector == s ? &*it : nullptr;
+        const std::vector<Entry>& entries = Entries();
+        auto it = std::lower_bound(entries.begin(), entries.end(), s, [](const Entry& e, SEL key) { return e.selector < key; });
+        return it != entries.end() && it->selector == s ? &*it : nullptr;
     }
     bool contains(SEL s) const { return find(s) != nullptr; }
     // Sends `s` to `self` when the table has it.
@@ -57,12 +85,24 @@ public:
     std::vector<SEL> selectors() const
     {
         std::vector<SEL> out;
-        for (const Entry& e : m_entries) out.push_back(e.selector);
+        for (const Entry& e : Entries()) out.push_back(e.selector);
         return out;
     }
 
 private:
-    std::vector<Entry> m_entries;
+    const std::vector<Entry>& Entries() const
+    {
+        std::call_once(m_ready, [this] {
+            for (Entry& e : m_entries) e.selector = sel(e.name);
+            // Sorted for lookup; among duplicates the first listed stays first.
+            std::stable_sort(m_entries.begin(), m_entries.end(),
+                             [](const Entry& a, const Entry& b) { return a.selector < b.selector; });
+        });
+        return m_entries;
+    }
+
+    mutable std::vector<Entry> m_entries;
+    mutable std::once_flag m_ready;
 };
 
 // The outlets one class accepts from a nib: a name and a setter taking the
@@ -81,7 +121,7 @@ public:
                   return true;
               }) {}
 
-        std::string name;
+        std::string_view name;  // a literal: no copy at start-up
         std::function<bool(T&, NSObject*, Connect)> connect;
     };
 
