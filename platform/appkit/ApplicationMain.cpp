@@ -2,8 +2,12 @@
 // from standard input, shut-down.
 #include "platform/appkit/ApplicationMain.h"
 
+#include <ext/stdio_sync_filebuf.h>
+
+#include <cstdio>
 #include <exception>
-#include <iostream>
+#include <istream>
+#include <ostream>
 #include <string>
 
 #include "platform/appkit/HeadlessEvents.h"
@@ -148,6 +152,15 @@ int appkit::testing::RunApplicationMain(int, const char**, std::istream& in, std
 
 int NSApplicationMain(int argc, const char** argv)
 {
-    std::ios::sync_with_stdio(true);
-    return appkit::testing::RunApplicationMain(argc, argv, std::cin, std::cout, std::cerr);
+    // The standard streams as <iostream> makes them (unbuffered over stdio, input
+    // and errors tied to output, errors flushed at once), but made here: the
+    // header's start-up object would build them and the locale in every process,
+    // in the run modes that never use them too.
+    __gnu_cxx::stdio_sync_filebuf<char> inBuffer(stdin), outBuffer(stdout), errBuffer(stderr);
+    std::istream in(&inBuffer);
+    std::ostream out(&outBuffer), err(&errBuffer);
+    in.tie(&out);
+    err.tie(&out);
+    err.setf(std::ios::unitbuf);
+    return appkit::testing::RunApplicationMain(argc, argv, in, out, err);
 }
