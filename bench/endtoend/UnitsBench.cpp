@@ -8,7 +8,9 @@
 //
 // Units and baselines are generated under <build>/bench-units.
 //
-// Options: --velmira=PATH (another build's executable), --runs=N rounds
+// Options: --velmira=PATH (another build's executable), --before=PATH (an
+// earlier build's executable, timed in each round just before this one's, with
+// the same units: the two columns then come from one session), --runs=N rounds
 // (default 3), --large (adds a folder of 20,000 units: long), --description-mb=N
 // (default 50; 0 leaves the long line out).
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EndToEndSupport.h"
@@ -29,6 +32,7 @@ namespace {
 
 struct Options : EndToEnd::CommonOptions {
     Options() { runs = 3; }
+    std::string before;
     bool large = false;
     int descriptionMiB = 50;
 };
@@ -86,11 +90,11 @@ fs::path MakeFolder(const Options& options, const fs::path& root, int count)
 
 // Milliseconds of `count` unit children started one after another, each as the
 // runner starts it from `folder`; a child that fails is reported.
-double BareLoop(const Options& options, const fs::path& folder, int count)
+double BareLoop(const std::string& velmira, const fs::path& folder, int count)
 {
     double ms = 0;
     for (int i = 0; i < count; ++i) {
-        const Outcome child = Run({options.velmira, "-file", "./" + UnitName(i), "regressionunit"}, folder);
+        const Outcome child = Run({velmira, "-file", "./" + UnitName(i), "regressionunit"}, folder);
         if (child.status != 0) std::fprintf(stderr, "the child of %s exited with %d\n", UnitName(i).c_str(), child.status);
         ms += child.ms;
     }
@@ -104,9 +108,9 @@ double TrueLoop(int count)
     return ms;
 }
 
-double Runner(const Options& options, const fs::path& folder)
+double Runner(const std::string& velmira, const fs::path& folder)
 {
-    const Outcome all = Run({options.velmira, "regression"}, folder);
+    const Outcome all = Run({velmira, "regression"}, folder);
     if (all.status != 0) std::fprintf(stderr, "the runner in %s exited with %d\n", folder.c_str(), all.status);
     return all.ms;
 }
@@ -139,30 +143,41 @@ int Bench(const Options& options, const fs::path& root)
     const fs::path longUnit =
         options.descriptionMiB > 0 ? MakeLongDescriptionUnit(options, root, options.descriptionMiB) : fs::path();
 
-    Range child, binTrue, childRatio, runner, bare, runnerRatio, longRunner, longChild, longRatio;
-    std::vector<Range> perUnit(counts.size());
-    Range scaling;
+    // One executable's columns.
+    struct Side {
+        explicit Side(std::string executable) : velmira(std::move(executable)) {}
+        std::string velmira;
+        Range child, binTrue, childRatio, runner, bare, runnerRatio, scaling;
+        std::vector<Range> perUnit;
+    };
+    std::vector<Side> sides;
+    if (!options.before.empty()) sides.emplace_back(options.before);
+    sides.emplace_back(options.velmira);
+    for (Side& side : sides) side.perUnit.resize(counts.size());
+    Range longRunner, longChild, longRatio;
     for (int round = 0; round < options.runs; ++round) {
-        // The same child each time.
-        double childMs = 0;
-        for (int i = 0; i < kLoop; ++i)
-            childMs += Run({options.velmira, "-file", "./" + UnitName(0), "regressionunit"}, loopFolder).ms;
-        const double trueMs = TrueLoop(kLoop);
-        child.Add(childMs / kLoop);
-        binTrue.Add(trueMs / kLoop);
-        childRatio.Add(childMs / trueMs);
+        for (Side& side : sides) {
+            // The same child each time.
+            double childMs = 0;
+            for (int i = 0; i < kLoop; ++i)
+                childMs += Run({side.velmira, "-file", "./" + UnitName(0), "regressionunit"}, loopFolder).ms;
+            const double trueMs = TrueLoop(kLoop);
+            side.child.Add(childMs / kLoop);
+            side.binTrue.Add(trueMs / kLoop);
+            side.childRatio.Add(childMs / trueMs);
 
-        const double runnerMs = Runner(options, loopFolder);
-        const double bareMs = BareLoop(options, loopFolder, kLoop);
-        runner.Add(runnerMs / 1000);
-        bare.Add(bareMs / 1000);
-        runnerRatio.Add(runnerMs / bareMs);
+            const double runnerMs = Runner(side.velmira, loopFolder);
+            const double bareMs = BareLoop(side.velmira, loopFolder, kLoop);
+            side.runner.Add(runnerMs / 1000);
+            side.bare.Add(bareMs / 1000);
+            side.runnerRatio.Add(runnerMs / bareMs);
 
-        for (std::size_t k = 0; k < counts.size(); ++k) {
-            const double ms = k == 0 ? runnerMs : Runner(options, folders[k]);
-            perUnit[k].Add(ms / counts[k]);
+            for (std::size_t k = 0; k < counts.size(); ++k) {
+                const double ms = k == 0 ? runnerMs : Runner(side.velmira, folders[k]);
+                side.perUnit[k].Add(ms / counts[k]);
+            }
+            side.scaling.Add(side.perUnit[1].values.back() / side.perUnit[0].values.back());
         }
-        scaling.Add(perUnit[1].values.back() / perUnit[0].values.back());
 
         if (!longUnit.empty()) {
             const double through =
@@ -175,19 +190,21 @@ int Bench(const Options& options, const fs::path& root)
         }
     }
 
-    std::printf("rounds: %d, executable: %s; ranges are the least and the largest round\n", options.runs,
-                options.velmira.c_str());
-    child.Print("unit child of a 32x32 unit, per start (200 in a loop)", "ms");
-    binTrue.Print("/bin/true, per start (200 in a loop)", "ms");
-    childRatio.Print("  child / /bin/true", "x");
-    runner.Print("regression over 200 units in one folder", "s");
-    bare.Print("bare loop of the same 200 children", "s");
-    runnerRatio.Print("  regression / bare loop", "x");
-    for (std::size_t k = 0; k < counts.size(); ++k) {
-        const std::string label = "regression, per unit, " + std::to_string(counts[k]) + " units in one folder";
-        perUnit[k].Print(label.c_str(), "ms");
+    std::printf("rounds: %d; ranges are the least and the largest round\n", options.runs);
+    for (const Side& side : sides) {
+        std::printf("executable: %s\n", side.velmira.c_str());
+        side.child.Print("unit child of a 32x32 unit, per start (200 in a loop)", "ms");
+        side.binTrue.Print("/bin/true, per start (200 in a loop)", "ms");
+        side.childRatio.Print("  child / /bin/true", "x");
+        side.runner.Print("regression over 200 units in one folder", "s");
+        side.bare.Print("bare loop of the same 200 children", "s");
+        side.runnerRatio.Print("  regression / bare loop", "x");
+        for (std::size_t k = 0; k < counts.size(); ++k) {
+            const std::string label = "regression, per unit, " + std::to_string(counts[k]) + " units in one folder";
+            side.perUnit[k].Print(label.c_str(), "ms");
+        }
+        side.scaling.Print("  per unit at 2,000 / at 200", "x");
     }
-    scaling.Print("  per unit at 2,000 / at 200", "x");
     if (!longUnit.empty()) {
         const std::string through = "regression --file, snapshot description of " +
                                     std::to_string(options.descriptionMiB) + " MiB";
@@ -206,10 +223,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (EndToEnd::ParseCommonOption(word, options)) continue;
-        if (word == "--large") options.large = true;
+        if (word.rfind("--before=", 0) == 0) options.before = fs::absolute(word.substr(9)).string();
+        else if (word == "--large") options.large = true;
         else if (word.rfind("--description-mb=", 0) == 0) options.descriptionMiB = std::max(0, std::atoi(word.c_str() + 17));
         else {
-            std::fprintf(stderr, "usage: %s [--velmira=PATH] [--runs=N] [--large] [--description-mb=N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--velmira=PATH] [--before=PATH] [--runs=N] [--large] [--description-mb=N]\n", argv[0]);
             return 2;
         }
     }
