@@ -66,8 +66,10 @@ bool IgnoreList::Contains(const Kernel::FileEnumerator::Entry& entry) const
 
 void FindUnits(const String& folder, std::vector<String>* units, std::vector<String>* ignored)
 {
+    // A folder listed but not searchable (no execute bit) is no more use than
+    // one that cannot be listed: its entries cannot be reached.
     const Kernel::Counted<Kernel::FileEnumerator> entries = Kernel::FileEnumerator::Create(folder, false);
-    if (!entries) {
+    if (!entries || !Kernel::FileSystem::IsSearchable(folder)) {
         // It contributes no units, but never in silence; its ignore files are not read.
         const int error = errno;
         String message;

@@ -222,6 +222,11 @@ bool FileSystem::IsDirectory(const String& path)
     return StatPath(path, info) && S_ISDIR(info.st_mode);
 }
 
+bool FileSystem::IsSearchable(const String& folder)
+{
+    return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
 bool FileSystem::Delete(const String& path)
 {
     return !path.empty() && RemoveTreeAt(AT_FDCWD, path.c_str());

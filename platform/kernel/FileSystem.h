@@ -35,6 +35,9 @@ public:
     static bool Exists(const String& path);
     static bool IsFile(const String& path);
     static bool IsDirectory(const String& path);
+    // Whether this process may search the folder (reach the entries it lists);
+    // false with errno set when it may not.
+    static bool IsSearchable(const String& folder);
     // Removes a file, or a folder with everything in it. A symbolic link is
     // removed itself, never followed.
     static bool Delete(const String& path);
