@@ -132,19 +132,19 @@ private:
 
 [[noreturn]] void OnTerminate()
 {
+    // Nothing here may allocate: the exception is rethrown in place (a copy
+    // through std::rethrow_exception could itself run out of memory) and the
+    // reason is a literal, not std::strerror's text.
     const char* what = nullptr;
-    const char* reason = "";
-    if (const std::exception_ptr error = std::current_exception()) {
+    if (std::current_exception()) {
         try {
-            std::rethrow_exception(error);
+            throw;
         } catch (const std::bad_alloc&) {
             what = "out of memory";
         } catch (const std::system_error& e) {
             // What std::thread throws when the system has no room for another thread.
-            if (e.code() == std::errc::resource_unavailable_try_again) {
-                what = "cannot start a thread: ";
-                reason = std::strerror(EAGAIN);
-            }
+            if (e.code() == std::errc::resource_unavailable_try_again)
+                what = "cannot start a thread: Resource temporarily unavailable";
         } catch (...) {
         }
     }
@@ -157,7 +157,6 @@ private:
     else words.Add(g_stage.load());
     words.Add(": ");
     words.Add(what);
-    words.Add(reason);
     words.Write();
     std::abort();
 }
