@@ -2,9 +2,10 @@
 #include "platform/engine/PersonaController.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <new>
-#include <string>
+#include <string_view>
 
 #include "platform/engine/DocumentCommand.h"
 #include "platform/engine/DocumentController.h"
@@ -163,6 +164,27 @@ bool PersonaController::IsWorkerThread() const
     return std::this_thread::get_id() == m_workerId.load(std::memory_order_acquire);
 }
 
+namespace {
+
+// Says which queued command failed and how, in a fixed buffer: after a
+// bad_alloc there may be no memory for a string, and nothing may leave the
+// worker's loop.
+void ReportQueuedCommandFault(const char* name, const char* how, const char* detail) noexcept
+{
+    char text[512];
+    const int length = std::snprintf(text, sizeof text, "Document engine: the queued command %s%s%s\n", name, how, detail);
+    if (length < 0) return;
+    // A cut text still ends its line.
+    if (std::size_t(length) >= sizeof text) text[sizeof text - 2] = '\n';
+    try {
+        Kernel::Trace(std::string_view(text, std::min(std::size_t(length), sizeof text - 1)));
+    } catch (...) {
+        // A trace being captured may fail to grow; the worker goes on all the same.
+    }
+}
+
+}  // namespace
+
 void PersonaController::WorkerLoop()
 {
     std::unique_lock<std::mutex> hold(m_queueLock);
@@ -176,11 +198,9 @@ void PersonaController::WorkerLoop()
         try {
             next.command->Run(next.document.Get());
         } catch (const std::bad_alloc&) {
-            Kernel::Trace(std::string("Document engine: the queued command ") + next.command->GetCommandName() +
-                          " ran out of memory\n");
+            ReportQueuedCommandFault(next.command->GetCommandName(), " ran out of memory", "");
         } catch (const std::exception& e) {
-            Kernel::Trace(std::string("Document engine: the queued command ") + next.command->GetCommandName() +
-                          " failed: " + e.what() + "\n");
+            ReportQueuedCommandFault(next.command->GetCommandName(), " failed: ", e.what());
         }
         // Drop the handles first, so a waiter that wakes up sees the counts
         // without the worker's references.

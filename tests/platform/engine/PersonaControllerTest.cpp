@@ -5,6 +5,7 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 
@@ -99,9 +100,12 @@ TEST_F(EngineFixture, AQueuedCommandThatThrowsIsNamedWithTheReason)
     auto document = LoadText("throws.tsvelm", FixtureText(0));
     ASSERT_TRUE(document);
     PersonaController::GetInstance()->RemoveDocumentController(document);
-    const std::pair<std::function<void()>, const char*> cases[] = {
+    // The line is built without allocating, in a fixed buffer: a longer reason is cut, the line still ends.
+    const std::string failed = "Document engine: the queued command Flatten failed: ";
+    const std::pair<std::function<void()>, std::string> cases[] = {
         {[] { throw std::bad_alloc(); }, "Document engine: the queued command Flatten ran out of memory\n"},
-        {[] { throw std::runtime_error("no room"); }, "Document engine: the queued command Flatten failed: no room\n"},
+        {[] { throw std::runtime_error("no room"); }, failed + "no room\n"},
+        {[] { throw std::runtime_error(std::string(2000, 'x')); }, failed + std::string(510 - failed.size(), 'x') + "\n"},
     };
     for (const auto& [fault, trace] : cases) {
         Kernel::testing::TraceCapture capture;
