@@ -40,10 +40,15 @@ void OnStopSignal(int signal)
     errno = savedErrno;
 }
 
-bool IsPipe(int fd)
+// Whether a write to `fd`, which poll found with `revents`, would meet EPIPE:
+// a pipe with no reader left reports POLLERR, a stream socket whose peer has
+// gone POLLHUP (or POLLERR when it was reset).
+bool ReaderGone(int fd, short revents)
 {
     struct stat info;
-    return ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+    if (::fstat(fd, &info) != 0) return false;
+    if (S_ISFIFO(info.st_mode)) return (revents & POLLERR) != 0;
+    return S_ISSOCK(info.st_mode) && (revents & (POLLERR | POLLHUP)) != 0;
 }
 
 }  // namespace
@@ -87,8 +92,9 @@ int StopSignals::Descriptor() { return g_wakeRead; }
 
 bool StopSignals::WaitToRead(int fd)
 {
-    // Standard output is watched for errors only (events 0): a pipe with no
-    // reader left reports POLLERR. Any other output is not watched again.
+    // Standard output is watched for errors and hang-ups only (events 0): a
+    // pipe or socket whose reader has gone stops the wait. After any other
+    // event it is not watched again.
     pollfd watched[3] = {{fd, POLLIN, 0}, {Descriptor(), POLLIN, 0}, {STDOUT_FILENO, 0, 0}};  // -1 is not watched
     for (;;) {
         if (::poll(watched, 3, -1) < 0) {
@@ -96,12 +102,12 @@ bool StopSignals::WaitToRead(int fd)
             return true;  // the read reports it
         }
         if (watched[1].revents != 0) return false;
-        if (watched[2].revents & POLLERR) {
-            if (IsPipe(STDOUT_FILENO)) {
+        if (watched[2].revents != 0) {
+            if (ReaderGone(STDOUT_FILENO, watched[2].revents)) {
                 Record(SIGPIPE);
                 return false;
             }
-            watched[2].fd = -1;
+            watched[2].fd = -1;  // any other event would come back at once, forever
         }
         if (watched[0].revents != 0) return true;
     }

@@ -25,8 +25,9 @@ public:
     // watches; -1 while no catcher is alive.
     static int Descriptor();
     // Waits until `fd` can be read or has ended. False when a stop came first:
-    // a signal, or standard output a pipe whose reader has gone, recorded as
-    // the SIGPIPE a write to it would raise, so that a silent wait notices it.
+    // a signal, or standard output a pipe or socket whose reader has gone,
+    // recorded as the SIGPIPE a write to it would raise, so that a silent wait
+    // notices it.
     static bool WaitToRead(int fd);
     // Ends the process by `signal` with its default action, so that the
     // caller's shell sees that signal; a signal that was ignored or blocked

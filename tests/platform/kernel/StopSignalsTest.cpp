@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,14 +77,16 @@ TEST(StopSignals, ASignalIgnoredOrBlockedAtTheStartEndsWithAFailureStatus)
     EXPECT_EXIT(blocked(), ::testing::ExitedWithCode(1), "");
 }
 
-// A wait for input ends when standard output is a pipe whose reader has gone,
-// as SIGPIPE; an output that is not a pipe is not taken for one.
+// A wait for input ends when standard output is a pipe or a socket whose
+// reader has gone, as SIGPIPE; an output that is neither is not taken for one.
 TEST(StopSignals, AWaitEndsOnceTheReaderOfStandardOutputHasGone)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto wait = [] {
+    const auto wait = [](bool socket) {
+        ::alarm(60);  // a wait that never notices ends the test instead of hanging it
         int input[2], output[2];
-        if (::pipe(input) != 0 || ::pipe(output) != 0 || ::write(input[1], "x", 1) != 1) std::_Exit(2);
+        const int made = socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, output) : ::pipe(output);
+        if (::pipe(input) != 0 || made != 0 || ::write(input[1], "x", 1) != 1) std::_Exit(2);
         const StopSignals stop;
         const int null = ::open("/dev/null", O_WRONLY);
         if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) std::_Exit(2);
@@ -96,7 +99,8 @@ TEST(StopSignals, AWaitEndsOnceTheReaderOfStandardOutputHasGone)
         pollfd wake{StopSignals::Descriptor(), POLLIN, 0};
         std::_Exit(ended && StopSignals::Caught() == SIGPIPE && ::poll(&wake, 1, 0) == 1 ? 0 : 1);
     };
-    EXPECT_EXIT(wait(), ::testing::ExitedWithCode(0), "");
+    for (const bool socket : {false, true})
+        EXPECT_EXIT(wait(socket), ::testing::ExitedWithCode(0), "") << (socket ? "socket" : "pipe");
 }
 
 TEST(StopSignals, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProcess)
