@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "platform/appkit/NSArray.h"
 #include "platform/appkit/NSNumber.h"
@@ -14,6 +16,7 @@
 #include "platform/appkit/testing/AppKitTesting.h"
 #include "platform/kernel/FileReader.h"
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/ShownText.h"
 #include "platform/kernel/Trace.h"
 
 namespace {
@@ -22,6 +25,10 @@ constexpr std::size_t kMaxResourceBytes = 16u << 20;
 
 Ref<NSBundle> g_override;
 
+// A path or a parser's message as traced: escaped, so that no byte of a file's
+// name or words acts on a terminal.
+std::string Shown(std::string_view text) { return Kernel::ShowEscaped(text).str(); }
+
 // The whole file, or nothing when it is missing, not a regular file,
 // unreadable or too large.
 std::optional<std::string> ReadResource(const std::string& path)
@@ -29,7 +36,7 @@ std::optional<std::string> ReadResource(const std::string& path)
     const auto bytes = Kernel::ReadWholeFile(path.c_str(), kMaxResourceBytes);
     if (bytes) return std::string(bytes->begin(), bytes->end());
     if (bytes.Error().kind == Kernel::FileReadError::Kind::TooLarge)
-        Kernel::Trace(path + ": larger than " + std::to_string(kMaxResourceBytes) + " bytes; not read\n");
+        Kernel::Trace(Shown(path) + ": larger than " + std::to_string(kMaxResourceBytes) + " bytes; not read\n");
     return std::nullopt;
 }
 
@@ -90,7 +97,7 @@ void NSBundle::loadInfo()
     if (!text) return;
     nlohmann::json info = nlohmann::json::parse(*text, nullptr, false);
     if (info.is_discarded() || !info.is_object()) {
-        Kernel::Trace(path + ": not a JSON object; Info ignored\n");
+        Kernel::Trace(Shown(path) + ": not a JSON object; Info ignored\n");
         return;
     }
     for (const auto& [key, value] : info.items()) {
@@ -138,7 +145,7 @@ const std::map<std::string, std::string, std::less<>>& NSBundle::table(const std
         if (!text) continue;
         appkit::StringsTable parsed = appkit::ParseStrings(*text);
         for (const appkit::StringsError& e : parsed.errors)
-            Kernel::Trace(path + ":" + std::to_string(e.line) + ": " + e.message + "; entry skipped\n");
+            Kernel::Trace(Shown(path) + ":" + std::to_string(e.line) + ": " + Shown(e.message) + "; entry skipped\n");
         entries = std::move(parsed.entries);
         break;
     }
@@ -162,17 +169,17 @@ bool NSBundle::loadNibNamed(const NSString& name, NSObject* owner, Ref<NSArray>*
 {
     const std::string& n = name.str();
     if (n.empty() || n.find('/') != std::string::npos || n.front() == '.') {
-        Kernel::Trace("nib \"" + n + "\": not a nib name\n");
+        Kernel::Trace("nib \"" + Shown(n) + "\": not a nib name\n");
         return false;
     }
     const std::string path = m_resources.str() + "/nibs/" + n + ".json";
     std::optional<std::string> text = ReadResource(path);
     if (!text) {
-        Kernel::Trace("nib \"" + n + "\": " + path + " cannot be read\n");
+        Kernel::Trace("nib \"" + Shown(n) + "\": " + Shown(path) + " cannot be read\n");
         return false;
     }
     if (const Kernel::Result<void> loaded = appkit::LoadNib(*text, owner, topLevelObjects); !loaded) {
-        Kernel::Trace("nib \"" + n + "\": " + loaded.Error() + "; not loaded\n");
+        Kernel::Trace("nib \"" + Shown(n) + "\": " + Shown(loaded.Error()) + "; not loaded\n");
         return false;
     }
     return true;

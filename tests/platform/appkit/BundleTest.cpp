@@ -111,4 +111,26 @@ TEST(Bundle, ReadsResourcesOnlyFromRegularFilesWithinTheCap)
                                 "nib \"Big\": " + nib.string() + " cannot be read\n");
 }
 
+// The bundle's traces show its paths, a nib's name and a parser's message
+// escaped: no byte of them acts on a terminal.
+TEST(Bundle, TracesShowPathsNamesAndMessagesEscaped)
+{
+    ScopedEnv all("LC_ALL", "en_GB.UTF-8");
+    const TestSupport::TemporaryFolder folder("velmira-bundle");
+    const std::filesystem::path resources = folder.Path() / "R\033]0;t\007";
+    std::filesystem::create_directories(resources / "en.lproj");
+    std::ofstream(resources / "Info.json") << "[]";
+    std::ofstream(resources / "en.lproj/Localizable.strings") << "\"k\" = x\033[2J;\n";
+    const std::string shown = (folder.Path() / "R\\x1b]0;t\\x07").string();
+
+    Kernel::testing::TraceCapture trace;
+    Ref<NSBundle> bundle = NSBundle::bundleWithPath(NSString(resources.string()));
+    EXPECT_FALSE(bundle->infoString("CFBundleName"));
+    EXPECT_EQ(bundle->localizedStringForKey("k", "", ""), NSString("k"));
+    EXPECT_FALSE(bundle->loadNibNamed("n\033[2J", nullptr, nullptr));
+    EXPECT_EQ(trace.Text(), shown + "/Info.json: not a JSON object; Info ignored\n" + shown +
+                                "/en.lproj/Localizable.strings:1: expected a quoted value; entry skipped\n" +
+                                "nib \"n\\x1b[2J\": " + shown + "/nibs/n\\x1b[2J.json cannot be read\n");
+}
+
 }  // namespace
