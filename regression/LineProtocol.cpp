@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/kernel/ShownText.h"
 #include "platform/kernel/StopSignals.h"
 
 using Kernel::String;

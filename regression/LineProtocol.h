@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/kernel/ShownText.h"
 #include "platform/kernel/String.h"
 
 namespace RegressionRunner {
@@ -31,19 +30,11 @@ std::pair<Kernel::String, Kernel::String> ParseCommandRecord(const Kernel::Strin
 // feed as "|n", carriage return as "|r", and U+0085, U+2028 and U+2029 as
 // "|x", "|l" and "|p".
 Kernel::String EscapeTeamCity(std::string_view value);
-// A unit path for a TeamCity service message: escaped as any value, and every
-// other control character (C0, DEL, C1) as "|0x00HH" with its code point, and
-// each byte that is not valid UTF-8 as "|0x00HH" with its value, so that none
-// reaches a terminal raw.
+// A unit path or a child's report text for a TeamCity service message:
+// escaped as any value, and every other control character (C0, DEL, C1) as
+// "|0x00HH" with its code point, and each byte that is not valid UTF-8 as
+// "|0x00HH" with its value, so that none reaches a terminal raw.
 Kernel::String EscapeTeamCityPath(std::string_view path);
-
-using Kernel::HasLineBreak;
-using Kernel::ShowLineBreaks;
-
-// A unit path as the runner prints it: escaped as every text from outside is
-// shown (`Kernel::ShowEscaped`), so that no name can move the cursor or pose
-// as a line of its own.
-inline Kernel::String ShowPath(std::string_view path) { return Kernel::ShowEscaped(path); }
 
 // Writes the text, then flushes. A reader that has gone (EPIPE, where SIGPIPE
 // is ignored or blocked) stops the run as SIGPIPE would (Kernel::StopSignals).

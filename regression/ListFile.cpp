@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/kernel/FileReader.h"
+#include "platform/kernel/ShownText.h"
 #include "regression/LineProtocol.h"
 
 namespace RegressionRunner {
@@ -15,7 +16,7 @@ namespace {
 void ReportListFile(const Kernel::String& path, std::string_view reason)
 {
     std::string text = "Ignoring list file '";
-    text.append(ShowPath(path.view()).view()).append("': ").append(reason);
+    text.append(Kernel::ShowEscaped(path.view()).view()).append("': ").append(reason);
     WriteLine(stderr, text);
 }
 

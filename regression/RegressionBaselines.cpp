@@ -9,6 +9,7 @@
 #include "platform/engine/RegressionBaseline.h"
 #include "platform/engine/RegressionMetadata.h"
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/ShownText.h"
 #include "platform/kernel/Trace.h"
 #include "regression/LineProtocol.h"
 #include "regression/Regression.h"
@@ -37,7 +38,7 @@ void Regression::ExplainMissingBaseline() const
         struct stat info;
         if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) continue;
         const char* kind = S_ISDIR(info.st_mode) ? "a folder" : S_ISFIFO(info.st_mode) ? "a FIFO" : "not a regular file";
-        Kernel::Trace(std::string("Find Baseline: \"") + RegressionRunner::ShowPath(path.view()).str() + "\" is " + kind +
+        Kernel::Trace(std::string("Find Baseline: \"") + Kernel::ShowEscaped(path.view()).str() + "\" is " + kind +
                       ", not a baseline file\n");
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/kernel/CommandLineArguments.h"
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Services.h"
+#include "platform/kernel/ShownText.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/kernel/Trace.h"
 #include "regression/CoverageReport.h"
@@ -99,10 +100,10 @@ bool ConfirmUpdate()
 // message.
 String UnitBlock(const UnitProcess& unit, bool teamcity)
 {
-    String block = ShowPath(unit.UnitPath().view());
+    String block = Kernel::ShowEscaped(unit.UnitPath().view());
     block += '\n';
     for (const String& line : unit.ReportLines()) {
-        block += teamcity ? ShowLineBreaks(line.view()).view() : line.view();
+        block += teamcity ? Kernel::ShowLineBreaks(line.view()).view() : line.view();
         block += '\n';
     }
     return block;
@@ -117,7 +118,7 @@ bool ReportOutputFolderError(const String& folder, int error, std::FILE* err)
     for (const String& log : {GetFailedLogPath(), GetSummaryLogPath()}) {
         String message;
         Kernel::AppendFormatVT(message, "Cannot write '%1': cannot create the folder '%2': %3",
-                               {ShowPath(log.view()), ShowPath(folder.view()), String(std::strerror(error))});
+                               {Kernel::ShowEscaped(log.view()), Kernel::ShowEscaped(folder.view()), String(std::strerror(error))});
         WriteLine(err, message);
     }
     return false;
@@ -133,7 +134,7 @@ int RunFileMode(const Kernel::CommandLineArguments& arguments, const RunnerSetti
     }
     if (!Kernel::FileSystem::IsFile(file)) {
         String message;
-        Kernel::AppendFormatVT(message, "Unit file '%1' not found\n", {ShowPath(file.view())});
+        Kernel::AppendFormatVT(message, "Unit file '%1' not found\n", {Kernel::ShowEscaped(file.view())});
         Write(message.c_str());
         return 1;
     }
@@ -174,7 +175,7 @@ int RunRegression(int argc, const char* const* argv)
         std::vector<String> ignored;
         FindUnits(".", nullptr, &ignored);
         Write("\nIgnored units:\n\n");
-        for (const String& path : ignored) WriteLine(stdout, ShowPath(path.view()));
+        for (const String& path : ignored) WriteLine(stdout, Kernel::ShowEscaped(path.view()));
         return 0;
     }
 
@@ -227,13 +228,13 @@ int RunRegression(int argc, const char* const* argv)
 
     if (settings.options.coverage) {
         const auto coverageLine = [&](const String& text) {
-            summaryLine(settings.options.teamcity ? ShowLineBreaks(text.view()) : text);
+            summaryLine(settings.options.teamcity ? Kernel::ShowLineBreaks(text.view()) : text);
         };
         ReportCoverage(settings, recorded, coverageLine);
     }
     for (const UnitProcess& unit : failedUnits) summaryLine(UnitBlock(unit, settings.options.teamcity));
     if (!testIgnored) {
-        for (const String& path : ignored) summaryLine(FormatText("Ignoring unit: %1.", ShowPath(path.view())));
+        for (const String& path : ignored) summaryLine(FormatText("Ignoring unit: %1.", Kernel::ShowEscaped(path.view())));
         summaryLine("");
     }
     summaryLine(Count("Units found:   %1", units.size() + ignored.size()));

@@ -9,6 +9,7 @@
 #include "platform/engine/RegressionBaseline.h"
 #include "platform/engine/RegressionMetadata.h"
 #include "platform/engine/RegressionRender.h"
+#include "platform/kernel/ShownText.h"
 #include "platform/kernel/Timer.h"
 #include "platform/raster/ICCManager.h"
 #include "platform/raster/MemoryManager.h"

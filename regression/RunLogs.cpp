@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/kernel/ScopedFd.h"
+#include "platform/kernel/ShownText.h"
 #include "regression/LineProtocol.h"
 #include "regression/TextHelpers.h"
 
@@ -27,7 +28,7 @@ bool RunLog::Commit(std::FILE* err)
     if (m_file.Commit(Kernel::AtomicFile::Durability::kSync)) return true;
     String message;
     Kernel::AppendFormatVT(message, "Cannot write '%1': %2",
-                           {ShowPath(m_file.Path()), String(m_file.Error())});
+                           {Kernel::ShowEscaped(m_file.Path()), String(m_file.Error())});
     WriteLine(err, message);
     return false;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/kernel/CommandLineArguments.h"
+#include "platform/kernel/ShownText.h"
 #include "regression/LineProtocol.h"
 
 using Kernel::String;
@@ -57,7 +58,7 @@ std::vector<UnusedArgument> FindUnusedArguments(const Kernel::CommandLineArgumen
 String DescribeUnusedArgument(const UnusedArgument& argument)
 {
     String text;
-    Kernel::AppendFormatVT(text, "Unused argument '%1': %2", {ShowPath(argument.text.view()), String(argument.reason)});
+    Kernel::AppendFormatVT(text, "Unused argument '%1': %2", {Kernel::ShowEscaped(argument.text.view()), String(argument.reason)});
     return text;
 }
 

@@ -2,6 +2,7 @@
 #include "regression/RunnerFiles.h"
 
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/ShownText.h"
 #include "regression/LineProtocol.h"
 #include "regression/ListFile.h"
 #include "regression/RunLogs.h"
@@ -73,7 +74,7 @@ String FailedLogLine(const String& unitPath)
         AppendPathComponent(path, unitPath.c_str(), int(unitPath.GetLength()));
     }
     CanonicalizePath(path);
-    return ShowLineBreaks(path.view());
+    return Kernel::ShowLineBreaks(path.view());
 }
 
 std::vector<String> ReadFailedLog(const String& path)
@@ -89,7 +90,7 @@ std::vector<String> ReadFailedLog(const String& path)
         const bool literal = IsExistingUnitFile(unit);
         const bool withBreak = IsExistingUnitFile(escaped);
         if (!literal && !withBreak) {
-            WriteLine(stderr, FormatText("Skipping '%1' from failed.log: not a unit file", ShowPath(unit.view())));
+            WriteLine(stderr, FormatText("Skipping '%1' from failed.log: not a unit file", Kernel::ShowEscaped(unit.view())));
             continue;
         }
         if (literal) units.push_back(std::move(unit));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/ShownText.h"
 #include "regression/LineProtocol.h"
 #include "regression/ListFile.h"
 #include "regression/TextHelpers.h"
@@ -73,7 +74,7 @@ void FindUnits(const String& folder, std::vector<String>* units, std::vector<Str
         // It contributes no units, but never in silence; its ignore files are not read.
         const int error = errno;
         String message;
-        Kernel::AppendFormatVT(message, "Cannot search '%1': %2", {ShowPath(folder.view()), String(std::strerror(error))});
+        Kernel::AppendFormatVT(message, "Cannot search '%1': %2", {Kernel::ShowEscaped(folder.view()), String(std::strerror(error))});
         WriteLine(stderr, message);
         return;
     }

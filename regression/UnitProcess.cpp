@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/kernel/ShownText.h"
 #include "regression/LineProtocol.h"
 #include "regression/TextHelpers.h"
 #include "regression/UnitLeftovers.h"
@@ -63,9 +64,12 @@ void UnitProcess::RemoveChildLeftovers(long pid) { RemoveUnitLeftovers(m_unitPat
 
 void UnitProcess::Report(bool failure, const String& label, const String& detail)
 {
+    // The test's name and the detail are the child's words, whose unit words
+    // the child has escaped: C1 controls and stray bytes are escaped here too
+    // (in TeamCity values every control is coded); C0 controls pass as sent.
     String text = Fill("%1: %2", {label, m_openTest});
     if (!detail.IsEmpty()) Kernel::AppendFormatVT(text, ": %1", {detail});
-    m_reportLines.push_back(Coloured(failure, text));
+    m_reportLines.push_back(Coloured(failure, Kernel::ShowUnicodeEscaped(text.view())));
     if (failure) m_failureReported = true;
     Print(failure, text);
 }
@@ -73,17 +77,17 @@ void UnitProcess::Report(bool failure, const String& label, const String& detail
 void UnitProcess::Print(bool failure, const String& text)
 {
     if (!m_settings->options.teamcity)
-        WriteLine(m_settings->out, Coloured(failure, text));
+        WriteLine(m_settings->out, Coloured(failure, Kernel::ShowUnicodeEscaped(text.view())));
     else if (failure)
         WriteLine(m_settings->out, Fill("##teamcity[testFailed name='%1' message='%2']",
-                                        {EscapeTeamCityPath(m_unitPath.view()), EscapeTeamCity(text)}));
+                                        {EscapeTeamCityPath(m_unitPath.view()), EscapeTeamCityPath(text.view())}));
     else
-        WriteLine(m_settings->out, Fill("##teamcity[message text='%1']", {EscapeTeamCity(text)}));
+        WriteLine(m_settings->out, Fill("##teamcity[message text='%1']", {EscapeTeamCityPath(text.view())}));
 }
 
 String UnitProcess::ExitMessage() const
 {
-    if (HasLineBreak(m_unitPath.view())) return "Unit failed: the unit path holds a line break";
+    if (Kernel::HasLineBreak(m_unitPath.view())) return "Unit failed: the unit path holds a line break";
     const ChildExit& exit = LastExit();
     switch (exit.kind) {
     case ChildExit::Kind::NotStarted: return "Unit failed: the child could not be started";
@@ -100,7 +104,7 @@ void UnitProcess::ReportUnexplainedFailure()
     if (m_settings->options.teamcity)
         Print(true, message);
     else
-        WriteLine(m_settings->err, Fill("%1: %2", {ShowPath(m_unitPath.view()), message}));
+        WriteLine(m_settings->err, Fill("%1: %2", {Kernel::ShowEscaped(m_unitPath.view()), message}));
 }
 
 bool UnitProcess::Run()
@@ -109,7 +113,7 @@ bool UnitProcess::Run()
     if (options.teamcity)
         WriteLine(m_settings->out, Fill("##teamcity[testStarted name='%1']", {EscapeTeamCityPath(m_unitPath.view())}));
     else
-        WriteLine(m_settings->out, Fill("\nTesting unit: %1", {ShowPath(m_unitPath.view())}));
+        WriteLine(m_settings->out, Fill("\nTesting unit: %1", {Kernel::ShowEscaped(m_unitPath.view())}));
 
     std::vector<String> arguments{m_settings->executablePath};
     if (options.update) arguments.emplace_back("--update");
@@ -123,7 +127,7 @@ bool UnitProcess::Run()
 
     // A path with a line break would split its lines in the logs and the
     // summary: such a unit is failed without a child.
-    const bool exitedCleanly = !HasLineBreak(m_unitPath.view()) && Process::Run(std::move(arguments));
+    const bool exitedCleanly = !Kernel::HasLineBreak(m_unitPath.view()) && Process::Run(std::move(arguments));
     if (LastExit().kind == ChildExit::Kind::Stopped) return false;
 
     // Failed until the evidence says passed.

@@ -1,6 +1,7 @@
 // Outside text (file names, a document's words) shown so that none of its bytes acts on a terminal.
 #include "platform/kernel/ShownText.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Kernel {
@@ -13,13 +14,19 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 void AppendHex(std::string& text, unsigned char c) { AppendHexByte(text, "\\x", c); }
 
-// With `controls` false only line breaks (and backslashes) are escaped.
-String Escaped(std::string_view text, bool controls)
+// What Escaped writes as escapes besides backslashes.
+enum class Escapes {
+    LineBreaks,  // line feeds and carriage returns; bytes are not read as UTF-8
+    Unicode,     // C1 controls and bytes that are not UTF-8
+    All,         // both, and every other control byte
+};
+
+String Escaped(std::string_view text, Escapes escapes)
 {
     std::string shown;
     shown.reserve(text.size() + 16);
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = controls ? Utf8SequenceLength(text.substr(at)) : 1;
+        const std::size_t length = escapes != Escapes::LineBreaks ? Utf8SequenceLength(text.substr(at)) : 1;
         const std::string_view character = text.substr(at, length == 0 ? 1 : length);
         at += character.size();
         const auto c = static_cast<unsigned char>(character[0]);
@@ -27,16 +34,25 @@ String Escaped(std::string_view text, bool controls)
             for (const char byte : character) AppendHex(shown, static_cast<unsigned char>(byte));
             continue;
         }
-        switch (c) {
-        case '\\': shown += "\\\\"; break;
-        case '\n': shown += "\\n"; break;
-        case '\r': shown += "\\r"; break;
-        default:
-            if (controls && IsControl(c)) AppendHex(shown, c);
-            else shown += character;
-        }
+        if (c == '\\') shown += "\\\\";
+        else if (escapes == Escapes::Unicode) shown += character;
+        else if (c == '\n') shown += "\\n";
+        else if (c == '\r') shown += "\\r";
+        else if (escapes == Escapes::All && IsControl(c)) AppendHex(shown, c);
+        else shown += character;
     }
     return String(std::move(shown));
+}
+
+// Whether the text holds a C1 control or bytes that are not UTF-8.
+bool HasUnicodeUnprintable(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text.substr(at));
+        if (length == 0 || IsC1Control(text.substr(at, length))) return true;
+        at += length;
+    }
+    return false;
 }
 
 }  // namespace
@@ -86,19 +102,22 @@ bool IsC1Control(std::string_view character)
 
 bool HasUnprintable(std::string_view text)
 {
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = Utf8SequenceLength(text.substr(at));
-        if (length == 0 || IsControl(static_cast<unsigned char>(text[at])) || IsC1Control(text.substr(at, length)))
-            return true;
-        at += length;
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); }) ||
+           HasUnicodeUnprintable(text);
 }
 
-String ShowEscaped(std::string_view text) { return HasUnprintable(text) ? Escaped(text, true) : String(text); }
+String ShowEscaped(std::string_view text) { return HasUnprintable(text) ? Escaped(text, Escapes::All) : String(text); }
+
+String ShowUnicodeEscaped(std::string_view text)
+{
+    return HasUnicodeUnprintable(text) ? Escaped(text, Escapes::Unicode) : String(text);
+}
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\n\r") != std::string_view::npos; }
 
-String ShowLineBreaks(std::string_view text) { return HasLineBreak(text) ? Escaped(text, false) : String(text); }
+String ShowLineBreaks(std::string_view text)
+{
+    return HasLineBreak(text) ? Escaped(text, Escapes::LineBreaks) : String(text);
+}
 
 }  // namespace Kernel

@@ -28,6 +28,11 @@ bool HasUnprintable(std::string_view text);
 // look alike. Valid UTF-8 text (accents, CJK) is kept as it is.
 String ShowEscaped(std::string_view text);
 
+// The same escapes for C1 controls, bytes that are not valid UTF-8 and
+// backslashes only, for a text whose C0 controls are let through (the unit
+// child's report lines, whose own words the child has escaped).
+String ShowUnicodeEscaped(std::string_view text);
+
 // Appends the prefix and the byte's two lower-case hex digits ("\\x" gives "\x1b").
 void AppendHexByte(std::string& text, std::string_view prefix, unsigned char byte);
 

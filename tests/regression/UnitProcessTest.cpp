@@ -98,6 +98,28 @@ TEST_F(UnitProcessTest, InfoTeamCityIsAMessage)
     EXPECT_EQ(Printed(), "##teamcity[message text='INFO: a |[b|]: c||d']\n");
 }
 
+// A test name and a detail from the child: a C1 control, a byte that is not
+// UTF-8 and (then) a backslash are shown escaped in the printed line and the
+// kept copy, a C0 control as sent; TeamCity values code every control, and
+// U+0085 is TeamCity's |x.
+TEST_F(UnitProcessTest, TheChildsNamesAndDetailsAreShownEscaped)
+{
+    const std::vector<const char*> lines = {"[START]a\033[2Kb\xc2\x85", "[FAIL]\xc2\x9b" "1m\\\xff"};
+    const std::string kept = "\033[31mFAILED: a\033[2Kb\\xc2\\x85: \\xc2\\x9b1m\\\\\\xff\033[0m";
+    {
+        UnitProcess unit("u", settings);
+        Feed(unit, lines);
+        EXPECT_EQ(Printed(), kept + "\n");
+        EXPECT_EQ(unit.ReportLines().at(0).str(), kept);
+    }
+    Restart();
+    settings.options.teamcity = true;
+    UnitProcess unit("u", settings);
+    Feed(unit, lines);
+    EXPECT_EQ(Printed(), "##teamcity[testFailed name='u' message='FAILED: a|0x001b|[2Kb|x: |0x009b1m\\|0x00ff']\n");
+    EXPECT_EQ(unit.ReportLines().at(0).str(), kept);
+}
+
 TEST_F(UnitProcessTest, CommandsAreRecordedOnlyWhenAsked)
 {
     UnitProcess quiet("u", settings);

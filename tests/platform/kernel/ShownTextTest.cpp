@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -79,6 +80,19 @@ TEST(ShownText, ShowLineBreaksAndShowEscapedTable)
         EXPECT_EQ(Kernel::HasUnprintable(row.text), row.unprintable) << row.text;
         EXPECT_EQ(Kernel::ShowEscaped(row.text).str(), row.escaped) << row.text;
     }
+}
+
+// ShowUnicodeEscaped escapes C1 controls and bytes that are not UTF-8 (and then
+// backslashes) as ShowEscaped does, and lets C0 controls and DEL through.
+TEST(ShownText, ShowUnicodeEscapedLetsC0ControlsThrough)
+{
+    const std::pair<std::string, std::string> rows[] = {
+        {"a\rb\033[2K\x7f\\", "a\rb\033[2K\x7f\\"},
+        {"\033\xc2\x9b" "31m\\", "\033\\xc2\\x9b31m\\\\"},
+        {"\xff\xc3(\xe4\xb8", "\\xff\\xc3(\\xe4\\xb8"},
+        {"caf\xc3\xa9\xc2\xa0\xe2\x80\xa8", "caf\xc3\xa9\xc2\xa0\xe2\x80\xa8"},
+    };
+    for (const auto& [text, shown] : rows) EXPECT_EQ(Kernel::ShowUnicodeEscaped(text).str(), shown) << text;
 }
 
 }  // namespace
