@@ -217,6 +217,7 @@ bool MenuBarRasterController::validateMenuItem(NSMenuItem* item)
     // Every other rule reads the document; a view without one changes nothing.
     const HeldDocument document(view.get());
     if (!document) return false;
+    // OffOnFloat is both a layer rule and a filter rule: the Filter test must stay before the switch.
     if (rules & rule::Filter) return ValidateFilter(rules, *view, document);
     switch (rule::First(rules)) {
     case rule::Refiner: {

@@ -31,6 +31,10 @@ int RegressionUnitMain(int argc, const char* const* argv)
         const ChildStage stage("Engine shut-down");
         ShutdownBackend();
     }
-    const bool noLeak = RunMemoryLeakTest();
+    bool noLeak = false;
+    {
+        const ChildStage stage("Memory leak test");  // until its test is open
+        noLeak = RunMemoryLeakTest();
+    }
     return passed && noLeak ? 0 : -1;
 }

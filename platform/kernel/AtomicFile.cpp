@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/kernel/Leftovers.h"
 #include "platform/kernel/testing/FileFaults.h"
 
 namespace Kernel {

@@ -2,7 +2,6 @@
 // over it once complete.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -10,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kernel/Leftovers.h"
 
 namespace Kernel {
 
@@ -44,9 +42,6 @@ public:
     // Closes and removes the temporary; the final path is left as it was.
     void Abandon() noexcept;
 
-    // A temporary that a killed writer left is removed by a later writer only
-    // when it is at least this old.
-    static constexpr std::chrono::seconds kStaleAge = kLeftoverStaleAge;
     // The final name and the writing process of a name that Open makes for its
     // temporary ("NAME.tmp<pid>.<n>.<hex>"); false for every other name.
     static bool ParseTemporaryName(std::string_view name, std::string_view& finalName, long& writer);
@@ -54,7 +49,7 @@ public:
     // final names that `belongs` accepts: only names of Open's exact pattern,
     // only regular files of this user, never a link. With `writer` set, the
     // temporaries of that process, which the caller saw end; with 0, those
-    // whose writer process is gone and that are older than kStaleAge (the
+    // whose writer process is gone and that are older than kLeftoverStaleAge (the
     // rule of RemoveProcessLeftovers). Returns how many were removed.
     static int RemoveLeftovers(const std::string& folder, const std::function<bool(std::string_view)>& belongs,
                                long writer);

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "platform/kernel/Leftovers.h"
 #include "platform/kernel/testing/FileFaults.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/TemporaryFolder.h"
@@ -199,8 +200,8 @@ TEST_F(AtomicFileTest, LeftoversAreRemovedOnlyWhenTheirWriterIsGoneAndTheyAreOld
     const auto name = [](const std::string& final, long writer, const std::string& rest = ".0.a1b2c3") {
         return final + ".tmp" + std::to_string(writer) + rest;
     };
-    const auto old = fs::file_time_type::clock::now() - AtomicFile::kStaleAge - std::chrono::minutes(1);
-    const auto recent = fs::file_time_type::clock::now() - AtomicFile::kStaleAge + std::chrono::minutes(5);
+    const auto old = fs::file_time_type::clock::now() - Kernel::kLeftoverStaleAge - std::chrono::minutes(1);
+    const auto recent = fs::file_time_type::clock::now() - Kernel::kLeftoverStaleAge + std::chrono::minutes(5);
     struct Case {
         std::string name;
         bool stale;           // removed by a writer that finds leftovers of gone writers
