@@ -2,10 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <functional>
 #include <initializer_list>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +14,12 @@
 #include "platform/objc/Object.h"
 
 namespace objc {
+
+namespace detail {
+// Runs `prepare(table)` once, the first time any thread asks; later calls return
+// at once. Out of line, so that the tables' header needs no <mutex>.
+void PrepareOnce(std::atomic<bool>& ready, void (*prepare)(void*), void* table);
+}  // namespace detail
 
 // The actions one class answers itself. An action takes its sender: a method
 // taking NSObject*, a method taking a more derived pointer (which receives null
@@ -92,17 +98,20 @@ public:
 private:
     const std::vector<Entry>& Entries() const
     {
-        std::call_once(m_ready, [this] {
-            for (Entry& e : m_entries) e.selector = sel(e.name);
-            // Sorted for lookup; among duplicates the first listed stays first.
-            std::stable_sort(m_entries.begin(), m_entries.end(),
-                             [](const Entry& a, const Entry& b) { return a.selector < b.selector; });
-        });
+        detail::PrepareOnce(m_ready, &Prepare, const_cast<ActionTable*>(this));
         return m_entries;
     }
 
+    static void Prepare(void* table)
+    {
+        std::vector<Entry>& entries = static_cast<ActionTable*>(table)->m_entries;
+        for (Entry& e : entries) e.selector = sel(e.name);
+        // Sorted for lookup; among duplicates the first listed stays first.
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.selector < b.selector; });
+    }
+
     mutable std::vector<Entry> m_entries;
-    mutable std::once_flag m_ready;
+    mutable std::atomic<bool> m_ready{false};
 };
 
 // The outlets one class accepts from a nib: a name and a setter taking the
