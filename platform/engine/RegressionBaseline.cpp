@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "platform/engine/ByteIO.h"
 #include "platform/engine/DocumentCommands.h"
@@ -23,7 +24,6 @@ constexpr std::uint16_t kVersion = 1;
 constexpr std::uint8_t kPerfectClipping = 1, kHasPostRedo = 2;
 constexpr std::uint32_t kMaxRenders = 256, kMaxSpreads = 256;
 constexpr std::int32_t kMaxSide = 65536;
-constexpr std::uint64_t kMaxSampleBytes = std::uint64_t(1) << 31;
 // deflate never compresses better than about 1032:1; a larger claim is corrupt.
 constexpr std::uint64_t kMaxInflation = 1032;
 
@@ -170,8 +170,8 @@ Kernel::Result<Kernel::Counted<Raster::AnyBitmap>> GetSpread(Engine::ByteReader&
     const std::uint64_t pixelBytes = PixelBytes(format);
     if (pixelBytes == 0) return Failure("baseline spread has an unknown pixel format");
     if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) return Failure("baseline spread size is out of range");
+    if (auto size = RegressionBaseline::CheckSpreadSize(format, width, height); !size) return Failure(size.Error());
     const std::uint64_t rawSize = std::uint64_t(width) * std::uint64_t(height) * pixelBytes;
-    if (rawSize > kMaxSampleBytes) return Failure("baseline spread is too large");
     if (packedSize > in.Remaining()) return Failure("baseline is truncated");
     if (rawSize > packedSize * kMaxInflation) return Failure("baseline spread samples are corrupt");
     const auto packed = in.Take(packedSize);
@@ -245,6 +245,29 @@ Kernel::Counted<RegressionBaseline> RegressionBaseline::Create(const Kernel::Cou
 bool RegressionBaseline::WantSnapshotForRegression(const Kernel::Counted<DocumentSnapshot>& snapshot)
 {
     return snapshot && snapshot->IsWanted();
+}
+
+Kernel::Result<void> RegressionBaseline::CheckSpreadSize(std::uint32_t format, std::int32_t width, std::int32_t height)
+{
+    const std::uint64_t pixelBytes = PixelBytes(format);
+    const std::uint64_t rawSize = std::uint64_t(std::max(width, 0)) * std::uint64_t(std::max(height, 0)) * pixelBytes;
+    if (rawSize <= kMaxSpreadSampleBytes) return {};
+    return Kernel::Failure("baseline spread is too large: " + std::to_string(width) + " x " + std::to_string(height) +
+                           " pixels of " + std::to_string(pixelBytes) + " bytes are more than 2 GiB of samples");
+}
+
+Kernel::Result<void> RegressionBaseline::CheckSpreadSizes() const
+{
+    std::vector<const RegressionRender*> renders{m_render.Get(), m_postRedoRender.Get()};
+    for (const auto& snapshot : m_snapshots) renders.push_back(snapshot.Get());
+    for (const RegressionRender* render : renders) {
+        if (!render) continue;
+        for (const auto& spread : render->GetSpreads()) {
+            if (!spread) continue;
+            if (auto size = CheckSpreadSize(spread->GetFormat(), spread->GetWidth(), spread->GetHeight()); !size) return size;
+        }
+    }
+    return {};
 }
 
 std::vector<std::uint8_t> RegressionBaseline::Serialise() const

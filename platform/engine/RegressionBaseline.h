@@ -33,6 +33,15 @@ public:
     const Kernel::Counted<RegressionRender>& GetPostRedoRender() const { return m_postRedoRender; }
     const Renders& GetSnapshots() const { return m_snapshots; }
 
+    // A spread holds at most this many bytes of samples: the reader refuses
+    // more, and a baseline holding a larger spread is never written.
+    static constexpr std::uint64_t kMaxSpreadSampleBytes = std::uint64_t(1) << 31;
+    // Why `width` x `height` pixels of `format` cannot be kept in a baseline
+    // file (sizes in range); fine for a format that is stored as absent.
+    static Kernel::Result<void> CheckSpreadSize(std::uint32_t format, std::int32_t width, std::int32_t height);
+    // CheckSpreadSize for every spread of every render.
+    Kernel::Result<void> CheckSpreadSizes() const;
+
     // The baseline file's bytes (docs/unit-documents.md, "Baseline files").
     std::vector<std::uint8_t> Serialise() const;
     // The reason when the bytes are not a whole, intact baseline.

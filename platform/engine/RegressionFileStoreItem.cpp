@@ -43,7 +43,12 @@ template <>
 struct Codec<RegressionBaseline> {
     static constexpr const char* kKind = "baseline";
     static auto Decode(std::span<const std::uint8_t> bytes) { return RegressionBaseline::Deserialise(bytes); }
-    static Kernel::Result<std::vector<std::uint8_t>> Encode(const RegressionBaseline& baseline) { return baseline.Serialise(); }
+    // A spread the reader would refuse is refused here, before anything is written.
+    static Kernel::Result<std::vector<std::uint8_t>> Encode(const RegressionBaseline& baseline)
+    {
+        if (auto sizes = baseline.CheckSpreadSizes(); !sizes) return Kernel::Failure(sizes.Error());
+        return baseline.Serialise();
+    }
 };
 
 template <>

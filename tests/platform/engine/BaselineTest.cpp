@@ -217,6 +217,57 @@ INSTANTIATE_TEST_SUITE_P(
                        "baseline has trailing bytes"}),
     [](const ::testing::TestParamInfo<BaselineDamage>& info) { return std::string(info.param.name); });
 
+// A spread of 2^28 pixels may be drawn, but a float one of more than 2^27 holds
+// more samples than a baseline may: the reader and the writer apply one rule
+// at its boundary, so a baseline that is written is one that reads back.
+TEST(BaselineSize, TheReaderAndTheWriterRefuseTheSameSpreads)
+{
+    struct Case {
+        std::uint32_t format;
+        std::int32_t width, height;
+        bool fits;
+    };
+    const Kernel::Counted<RegressionBaseline> small(new RegressionBaseline(false, NoisyRender(0, 20, 10), nullptr, {}));
+    const std::vector<std::uint8_t> smallBytes = small->Serialise();
+    for (const Case& c : {Case{9, 16384, 8192, true}, Case{9, 16384, 8193, false}, Case{9, 8193, 16384, false},
+                          Case{9, 11585, 11585, true}, Case{9, 11586, 11586, false}, Case{0, 16384, 16384, true},
+                          Case{0, 65536, 8192, true}, Case{0, 65536, 8193, false}, Case{9, 0, 65536, true}}) {
+        SCOPED_TRACE(std::to_string(c.format) + ": " + std::to_string(c.width) + " x " + std::to_string(c.height));
+        const Kernel::Result<void> rule = RegressionBaseline::CheckSpreadSize(c.format, c.width, c.height);
+        EXPECT_EQ(bool(rule), c.fits);
+
+        // The reader, given a spread of this size and a few samples, refuses it
+        // by the same rule, or else only for its samples.
+        std::vector<std::uint8_t> bytes = smallBytes;
+        const auto put = [&bytes](std::size_t at, std::uint32_t value) {
+            for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+        };
+        put(17, c.format);
+        put(21, std::uint32_t(c.width));
+        put(25, std::uint32_t(c.height));
+        FixChecksum(bytes);
+        const auto read = RegressionBaseline::Deserialise(bytes);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.Error(), c.fits ? "baseline spread samples are corrupt" : rule.Error());
+
+        // The writer refuses before writing anything; the spread's tiles are never made.
+        Raster::VisitFormat(c.format, [&]<class B>(std::type_identity<B>) {
+            auto bitmap = B::Create(c.width, c.height);
+            ASSERT_TRUE(bitmap);
+            if (c.fits) return;  // writing it would take gigabytes
+            RegressionRender::Spreads spreads{Raster::AnyBitmap::Create(Kernel::Counted<Raster::BitmapBase>(bitmap.Get()))};
+            Kernel::Counted<RegressionBaselineFileStoreItem> item(new RegressionBaselineFileStoreItem);
+            item->SetBaseline(Kernel::Counted<RegressionBaseline>(new RegressionBaseline(
+                false, Kernel::Counted<RegressionRender>(new RegressionRender(std::move(spreads))), nullptr, {})));
+            const std::string path = TempPath("large_baseline");
+            Kernel::testing::TraceCapture trace;
+            EXPECT_FALSE(item->Save(path.c_str()));
+            EXPECT_FALSE(Kernel::FileSystem::Exists(path.c_str()));
+            EXPECT_NE(trace.Text().find(rule.Error()), std::string::npos) << trace.Text();
+        });
+    }
+}
+
 TEST(BaselineFile, MissingFileAndEmptyItem)
 {
     Kernel::testing::TraceCapture trace;
