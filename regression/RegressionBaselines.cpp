@@ -1,6 +1,8 @@
 // A unit's companion files: finding, loading and creating its baseline, its metadata, removing old images.
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -35,11 +37,17 @@ void Regression::ExplainMissingBaseline() const
 {
     const String plain = m_unitPath + "_baseline";
     for (const String& path : {m_hardware ? plain + "_hw" : String(), plain}) {
+        if (path.empty()) continue;
+        const std::string shown = "Find Baseline: \"" + Kernel::ShowEscaped(path.view()).str() + "\"";
         struct stat info;
-        if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) continue;
+        if (::stat(path.c_str(), &info) != 0) {
+            // Only a baseline that is not there is what --create is for.
+            if (errno != ENOENT) Kernel::Trace(shown + " cannot be read: " + std::strerror(errno) + "\n");
+            continue;
+        }
+        if (S_ISREG(info.st_mode)) continue;
         const char* kind = S_ISDIR(info.st_mode) ? "a folder" : S_ISFIFO(info.st_mode) ? "a FIFO" : "not a regular file";
-        Kernel::Trace(std::string("Find Baseline: \"") + Kernel::ShowEscaped(path.view()).str() + "\" is " + kind +
-                      ", not a baseline file\n");
+        Kernel::Trace(shown + " is " + kind + ", not a baseline file\n");
     }
 }
 
