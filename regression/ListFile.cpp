@@ -1,6 +1,8 @@
 // Reading the line lists the runner takes from its trees: ignore files and "failed.log".
 #include "regression/ListFile.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
@@ -22,9 +24,11 @@ void ReportListFile(const Kernel::String& path, std::string_view reason)
 
 }  // namespace
 
-std::vector<std::string> ReadListFile(const Kernel::String& path)
+std::vector<std::string> ReadListFile(const Kernel::String& path) { return ReadListFileAt(AT_FDCWD, path.c_str(), path); }
+
+std::vector<std::string> ReadListFileAt(int folder, const char* name, const Kernel::String& path)
 {
-    const auto bytes = Kernel::ReadWholeFile(path.c_str(), kListFileSizeCap);
+    const auto bytes = Kernel::ReadWholeFileAt(folder, name, kListFileSizeCap);
     if (!bytes) {
         // A missing list is an empty one, said nothing about.
         if (bytes.Error().errorNumber != ENOENT)

@@ -19,5 +19,8 @@ inline constexpr std::size_t kListFileSizeCap = std::size_t(16) << 20;
 // read gives no lines and one message on standard error naming it. The file
 // is opened without blocking, so a FIFO never holds the runner.
 std::vector<std::string> ReadListFile(const Kernel::String& path);
+// The same for the file `name` of the open folder `folder`, whose path is
+// `path` (named in the message).
+std::vector<std::string> ReadListFileAt(int folder, const char* name, const Kernel::String& path);
 
 }  // namespace RegressionRunner

@@ -1,6 +1,8 @@
 // Finding unit documents below a folder and the per-folder ignore lists.
 #include "regression/UnitDiscovery.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "platform/kernel/FileSystem.h"
+#include "platform/kernel/ScopedFd.h"
 #include "platform/kernel/ShownText.h"
 #include "regression/LineProtocol.h"
 #include "regression/ListFile.h"
@@ -40,9 +43,11 @@ void TrimString(String& text)
     BaseCharTraits::TrimLeft(text);
 }
 
-void IgnoreList::ReadFile(const String& path)
+void IgnoreList::ReadFile(const String& path) { AddEntries(ReadListFile(path)); }
+
+void IgnoreList::AddEntries(const std::vector<std::string>& lines)
 {
-    for (const std::string& line : ReadListFile(path)) {
+    for (const std::string& line : lines) {
         String entry = MakeText(line.c_str(), -1);  // up to the first NUL byte
         const std::size_t comment = entry.view().find('#');
         if (comment != std::string_view::npos) entry = String(entry.view().substr(0, comment));
@@ -54,8 +59,13 @@ void IgnoreList::ReadFile(const String& path)
 void IgnoreList::Load(const String& folder)
 {
     m_entries.clear();
-    ReadFile(Join(folder, "ignore.txt"));
-    ReadFile(Join(folder, "ignore_mac.txt"));
+    // Read through the open folder: a folder whose path is just short of the
+    // limit still has its ignore files, though their own paths are too long.
+    const Kernel::ScopedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const char* name : {"ignore.txt", "ignore_mac.txt"}) {
+        if (fd.IsValid()) AddEntries(ReadListFileAt(fd.Get(), name, Join(folder, name)));
+        else ReadFile(Join(folder, name));
+    }
     std::sort(m_entries.begin(), m_entries.end(), ByteLess());
 }
 

@@ -1,6 +1,7 @@
 // Finding unit documents below a folder and the per-folder ignore lists.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/kernel/FileSystem.h"
@@ -22,6 +23,8 @@ public:
     const std::vector<Kernel::String>& Entries() const { return m_entries; }
 
 private:
+    void AddEntries(const std::vector<std::string>& lines);
+
     std::vector<Kernel::String> m_entries;
 };
 

@@ -32,15 +32,17 @@ Failure<FileReadError> Refuse(FileReadError::Kind kind, int errorNumber = 0)
 
 }  // namespace
 
-Result<OpenedFile, FileReadError> OpenFileForReading(const char* path)
+Result<OpenedFile, FileReadError> OpenFileForReading(const char* path) { return OpenFileForReadingAt(AT_FDCWD, path); }
+
+Result<OpenedFile, FileReadError> OpenFileForReadingAt(int folder, const char* path)
 {
     if (!path || !*path) return Refuse(FileReadError::Kind::CannotOpen, ENOENT);
     struct stat info;
-    if (::stat(path, &info) != 0) return Refuse(FileReadError::Kind::CannotOpen, errno);
+    if (::fstatat(folder, path, &info, 0) != 0) return Refuse(FileReadError::Kind::CannotOpen, errno);
     if (!S_ISREG(info.st_mode)) return Refuse(FileReadError::Kind::NotRegularFile);
     OpenedFile file;
     do {
-        file.fd.Reset(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        file.fd.Reset(::openat(folder, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     } while (!file.fd.IsValid() && errno == EINTR);
     if (!file.fd.IsValid()) return Refuse(FileReadError::Kind::CannotOpen, errno);
     if (::fstat(file.fd.Get(), &info) != 0) return Refuse(FileReadError::Kind::CannotOpen, errno);
@@ -51,7 +53,12 @@ Result<OpenedFile, FileReadError> OpenFileForReading(const char* path)
 
 Result<std::vector<std::uint8_t>, FileReadError> ReadWholeFile(const char* path, std::uint64_t cap)
 {
-    Result<OpenedFile, FileReadError> file = OpenFileForReading(path);
+    return ReadWholeFileAt(AT_FDCWD, path, cap);
+}
+
+Result<std::vector<std::uint8_t>, FileReadError> ReadWholeFileAt(int folder, const char* path, std::uint64_t cap)
+{
+    Result<OpenedFile, FileReadError> file = OpenFileForReadingAt(folder, path);
     if (!file) return Failure(file.Error());
     if (file->size > cap) return Refuse(FileReadError::Kind::TooLarge);
 

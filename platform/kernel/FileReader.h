@@ -47,9 +47,13 @@ struct OpenedFile {
 // that a FIFO swapped in meanwhile never holds the caller (and is refused by
 // the check on the open descriptor). Symbolic links are followed.
 Result<OpenedFile, FileReadError> OpenFileForReading(const char* path);
+// The same for `name` in the open folder `folder`, so that a name that fits
+// below a folder whose whole path would be too long is still reached.
+Result<OpenedFile, FileReadError> OpenFileForReadingAt(int folder, const char* name);
 
 // The whole file, if it holds at most `cap` bytes; one that grows past the cap
 // while it is read is refused too.
 Result<std::vector<std::uint8_t>, FileReadError> ReadWholeFile(const char* path, std::uint64_t cap);
+Result<std::vector<std::uint8_t>, FileReadError> ReadWholeFileAt(int folder, const char* name, std::uint64_t cap);
 
 }  // namespace Kernel

@@ -1,17 +1,14 @@
 // Unit extensions, ignore files and the discovery walk.
 #include "regression/UnitDiscovery.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/DeepFolders.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -97,55 +94,12 @@ TEST_F(DiscoveryTree, FindUnitsFillsOnlyTheListsGiven)
     EXPECT_TRUE(none.empty());
 }
 
-// A chain of folders below `root` whose last one has a path longer than the
-// system allows, made and removed through descriptors (no path reaches it).
-class TooDeepFolders {
-public:
-    explicit TooDeepFolders(const std::string& root) : m_path(root)
-    {
-        m_fds.push_back(::open(root.c_str(), O_RDONLY | O_DIRECTORY));
-        // Short of the limit by less than a last name of 255 bytes, with room
-        // for the ignore files' names, so only the last folder is too deep.
-        while (m_path.size() + 201 < PATH_MAX - 16) Add(std::string(200, 'd'));
-        Add(std::string(255, 'e'));
-        const int unit = ::openat(m_fds.back(), "deep.tsvelm", O_WRONLY | O_CREAT, 0600);
-        if (unit >= 0) ::close(unit);
-    }
-    ~TooDeepFolders()
-    {
-        ::unlinkat(m_fds.back(), "deep.tsvelm", 0);
-        for (std::size_t i = m_names.size(); i-- > 0;) {
-            ::close(m_fds[i + 1]);
-            ::unlinkat(m_fds[i], m_names[i].c_str(), AT_REMOVEDIR);
-        }
-        ::close(m_fds[0]);
-    }
-    TooDeepFolders(const TooDeepFolders&) = delete;
-    TooDeepFolders& operator=(const TooDeepFolders&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    bool Made() const { return std::all_of(m_fds.begin(), m_fds.end(), [](int fd) { return fd >= 0; }); }
-
-private:
-    void Add(const std::string& name)
-    {
-        ::mkdirat(m_fds.back(), name.c_str(), 0700);
-        m_fds.push_back(::openat(m_fds.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
-        m_names.push_back(name);
-        m_path += "/" + name;
-    }
-
-    std::string m_path;
-    std::vector<int> m_fds;
-    std::vector<std::string> m_names;
-};
-
 // A folder that cannot be listed adds no units and is named once with the
 // reason; no ignore file inside it is spoken of.
 TEST_F(DiscoveryTree, AFolderWhosePathIsTooLongIsNamedOnStandardError)
 {
     Write("a.tsvelm", "");
-    const TooDeepFolders deep(root.string());
+    const TestSupport::DeepFolders deep(root.string());
     ASSERT_TRUE(deep.Made());
     ASSERT_GE(deep.Path().size(), std::size_t(PATH_MAX));
 
@@ -156,6 +110,26 @@ TEST_F(DiscoveryTree, AFolderWhosePathIsTooLongIsNamedOnStandardError)
     EXPECT_EQ(units, std::vector<String>{String((root / "a.tsvelm").string())});
     EXPECT_TRUE(ignored.empty());
     EXPECT_EQ(err, "Cannot search '" + deep.Path() + "': File name too long\n");
+}
+
+// A folder just short of the path limit is searched as any other: its ignore
+// files are read (their own paths would be too long), and nothing is said.
+TEST_F(DiscoveryTree, AFolderJustShortOfThePathLimitHasItsIgnoreFilesRead)
+{
+    for (const std::size_t length : {std::size_t(PATH_MAX - 14), std::size_t(PATH_MAX - 1)}) {
+        TestSupport::DeepFolders deep(root.string(), length);
+        ASSERT_TRUE(deep.Made());
+        ASSERT_EQ(deep.Path().size(), length);
+        deep.Write("ignore_mac.txt", "hidden.tsvelm\n");
+        deep.Write("hidden.tsvelm", "");
+
+        std::vector<String> units, ignored;
+        testing::internal::CaptureStderr();
+        FindUnits(root.string(), &units, &ignored);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << length;
+        EXPECT_EQ(units, std::vector<String>{String(deep.Path() + "/deep.tsvelm")}) << length;
+        EXPECT_EQ(ignored, std::vector<String>{String(deep.Path() + "/hidden.tsvelm")}) << length;
+    }
 }
 
 TEST(UnitDiscovery, TrimStringTrimsBothEnds)
