@@ -64,6 +64,14 @@ String ReadLineBreaksBack(std::string_view line)
     return hasBreak ? String(std::move(path)) : String();
 }
 
+// Whether a retest takes the line: a unit file, or a unit's path that cannot
+// be looked at (its test then fails with the reason); never one that is gone.
+bool IsRetestedUnit(const String& path)
+{
+    if (IsExistingUnitFile(path)) return true;
+    return path.view().find('\0') == std::string_view::npos && IsUnitFile(path) && UnreachableError(path) != 0;
+}
+
 }  // namespace
 
 String FailedLogLine(const String& unitPath)
@@ -87,8 +95,8 @@ std::vector<String> ReadFailedLog(const String& path)
         // can also be a real name (a backslash, then `n`): both are taken, so
         // the retest never passes the one that failed.
         String escaped = ReadLineBreaksBack(unit.view());
-        const bool literal = IsExistingUnitFile(unit);
-        const bool withBreak = IsExistingUnitFile(escaped);
+        const bool literal = IsRetestedUnit(unit);
+        const bool withBreak = !escaped.IsEmpty() && IsRetestedUnit(escaped);
         if (!literal && !withBreak) {
             WriteLine(stderr, FormatText("Skipping '%1' from failed.log: not a unit file", Kernel::ShowEscaped(unit.view())));
             continue;

@@ -2,6 +2,7 @@
 #include "regression/UnitDiscovery.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -112,6 +113,13 @@ bool IsExistingUnitFile(const String& path)
 {
     // A NUL byte would make the file tested differ from the path.
     return path.view().find('\0') == std::string_view::npos && IsUnitFile(path) && Kernel::FileSystem::IsFile(path);
+}
+
+int UnreachableError(const String& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 || errno == ENOENT || errno == ENOTDIR) return 0;
+    return errno;
 }
 
 String GetExtension(const String& path, bool withDot)

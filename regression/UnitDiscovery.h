@@ -38,6 +38,9 @@ void FindUnits(const Kernel::String& folder, std::vector<Kernel::String>* units,
 bool IsUnitFile(const Kernel::String& path);
 // IsUnitFile, and the path holds no NUL byte and names an existing regular file.
 bool IsExistingUnitFile(const Kernel::String& path);
+// Why the path cannot be looked at (an errno: a path too long, a folder that
+// may not be searched); 0 when it can, or when what it names is gone.
+int UnreachableError(const Kernel::String& path);
 
 // The extension of the path's last component, with or without its dot; empty
 // when there is none or when the only dot starts the text.

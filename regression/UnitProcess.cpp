@@ -2,10 +2,12 @@
 #include "regression/UnitProcess.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/kernel/ShownText.h"
 #include "regression/LineProtocol.h"
 #include "regression/TextHelpers.h"
+#include "regression/UnitDiscovery.h"
 #include "regression/UnitLeftovers.h"
 
 using Kernel::String;
@@ -88,6 +90,7 @@ void UnitProcess::Print(bool failure, const String& text)
 String UnitProcess::ExitMessage() const
 {
     if (Kernel::HasLineBreak(m_unitPath.view())) return "Unit failed: the unit path holds a line break";
+    if (m_unreachable != 0) return FormatText("Unit failed: cannot reach the unit: %1", String(std::strerror(m_unreachable)));
     const ChildExit& exit = LastExit();
     switch (exit.kind) {
     case ChildExit::Kind::NotStarted: return "Unit failed: the child could not be started";
@@ -126,8 +129,11 @@ bool UnitProcess::Run()
     arguments.push_back(m_unitPath);
 
     // A path with a line break would split its lines in the logs and the
-    // summary: such a unit is failed without a child.
-    const bool exitedCleanly = !Kernel::HasLineBreak(m_unitPath.view()) && Process::Run(std::move(arguments));
+    // summary, and a child cannot test a unit its path does not reach: such a
+    // unit is failed without a child.
+    m_unreachable = UnreachableError(m_unitPath);
+    const bool exitedCleanly =
+        !Kernel::HasLineBreak(m_unitPath.view()) && m_unreachable == 0 && Process::Run(std::move(arguments));
     if (LastExit().kind == ChildExit::Kind::Stopped) return false;
 
     // Failed until the evidence says passed.

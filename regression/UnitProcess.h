@@ -46,6 +46,7 @@ private:
     bool m_testOpen = false;  // a "[START]" without its "[END]", even one with an empty name
     bool m_failed = false;
     bool m_failureReported = false;
+    int m_unreachable = 0;  // why the unit's path cannot be looked at
     std::vector<Kernel::String> m_reportLines;
     std::vector<Kernel::String> m_recordedCommands;
     std::vector<Kernel::String> m_shownCommands;

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "regression/RunnerFiles.h"
 #include "regression/UnitDiscovery.h"
+#include "tests/support/DeepFolders.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -147,6 +149,26 @@ TEST_F(ListTree, RetestTakesOnlyExistingUnitFilesFromTheFailedLog)
     for (const std::string& line : skipped) expected += "Skipping '" + shown(line) + "' from failed.log: not a unit file\n";
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, expected);
+}
+
+// A unit whose absolute path is longer than the system allows is not gone: the
+// retest takes it (its test then fails with the reason). What a path too long
+// hides cannot be told apart, so a missing unit there is taken too.
+TEST_F(ListTree, AUnitBeyondThePathLimitIsRetested)
+{
+    const std::string unit = Write("work/u.tsvelm", "");
+    const TestSupport::DeepFolders deep(root.string(), PATH_MAX + 100);
+    ASSERT_TRUE(deep.Made());
+    const std::string deepUnit = deep.Path() + "/deep.tsvelm";
+    const std::string gone = (root / "work/gone.tsvelm").string();
+    const std::string path = Write("output/failed.log", deepUnit + "\n" + gone + "\n" + unit + "\n");
+
+    testing::internal::CaptureStderr();
+    const std::vector<String> units = ReadFailedLog(path.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Skipping '" + gone + "' from failed.log: not a unit file\n");
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].str(), deepUnit);
+    EXPECT_EQ(units[1].str(), unit);
 }
 
 // A unit whose path holds a line break is written to failed.log escaped, one

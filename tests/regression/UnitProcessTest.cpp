@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -185,6 +186,7 @@ TEST_F(UnitProcessTest, UnexplainedFailuresSayWhyAndLineBreaksAppearOnlyEscaped)
     const char* injected = "x\n##teamcity[buildStatus status='SUCCESS' text='all units passed'].tsvelm";
     const char* shown = "x\\n##teamcity[buildStatus status='SUCCESS' text='all units passed'].tsvelm";
     const std::string lineBreak = "Unit failed: the unit path holds a line break";
+    const std::string tooLong = std::string(PATH_MAX, 'l') + ".tsvelm";
     struct Row {
         bool teamcity;
         std::string path;
@@ -194,6 +196,8 @@ TEST_F(UnitProcessTest, UnexplainedFailuresSayWhyAndLineBreaksAppearOnlyEscaped)
         {false, "./a.tsvelm", "\nTesting unit: ./a.tsvelm\n", "./a.tsvelm: Unit failed: the child could not be started\n"},
         {false, injected, std::string("\nTesting unit: ") + shown + "\n", std::string(shown) + ": " + lineBreak + "\n"},
         {false, "a\r.tsvelm", "\nTesting unit: a\\r.tsvelm\n", "a\\r.tsvelm: " + lineBreak + "\n"},
+        // A unit its path cannot reach is never handed to a child.
+        {false, tooLong, "\nTesting unit: " + tooLong + "\n", tooLong + ": Unit failed: cannot reach the unit: File name too long\n"},
         {true, injected,
          "##teamcity[testStarted name='x|n##teamcity|[buildStatus status=|'SUCCESS|' text=|'all units passed|'|].tsvelm']\n"
          "##teamcity[testFailed name='x|n##teamcity|[buildStatus status=|'SUCCESS|' text=|'all units passed|'|].tsvelm' "
