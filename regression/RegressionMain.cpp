@@ -157,6 +157,11 @@ int RunRegression(int argc, const char* const* argv)
         [[maybe_unused]] const int changed = ::chdir(folder.c_str());
     }
 
+    // Units are found relative to this folder; failed.log names them from its
+    // path as it is now, whatever becomes of the folder during the run.
+    const String startFolder = Kernel::FileSystem::GetCurrentDirectory();
+    const int startFolderError = startFolder.IsEmpty() ? errno : 0;
+
     const String outputFolder = GetOutputDirectory();
     const bool outputFolderMade = Kernel::FileSystem::CreateDirectoryRecursive(outputFolder);
     const int outputFolderError = outputFolderMade ? 0 : errno;
@@ -243,7 +248,17 @@ int RunRegression(int argc, const char* const* argv)
     summaryLine(Count("Units failed:  %1", failedUnits.size()));
 
     RunLog failedLog(GetFailedLogPath());
-    for (const UnitProcess& unit : failedUnits) failedLog.AddLine(FailedLogLine(unit.UnitPath()).view());
+    for (const UnitProcess& unit : failedUnits) {
+        const String line = FailedLogLine(unit.UnitPath(), startFolder);
+        if (!line.IsEmpty()) {
+            failedLog.AddLine(line.view());
+            continue;
+        }
+        String message;
+        Kernel::AppendFormatVT(message, "Leaving '%1' out of failed.log: the path of the folder the run started in cannot be read: %2",
+                               {Kernel::ShowEscaped(unit.UnitPath().view()), String(std::strerror(startFolderError))});
+        WriteLine(settings.err, message);
+    }
     // A run stopped by now is not recorded: its logs' temporaries are removed unrenamed.
     if (Kernel::StopSignals::Caught()) return 1;
     // A run whose record was lost is no success.

@@ -74,11 +74,12 @@ bool IsRetestedUnit(const String& path)
 
 }  // namespace
 
-String FailedLogLine(const String& unitPath)
+String FailedLogLine(const String& unitPath, const String& startFolder)
 {
     String path = unitPath;
     if (Kernel::PathTraitsUnix::IsRelative(path)) {
-        path = Kernel::FileSystem::GetCurrentDirectory();
+        if (startFolder.IsEmpty()) return {};
+        path = startFolder;
         AppendPathComponent(path, unitPath.c_str(), int(unitPath.GetLength()));
     }
     CanonicalizePath(path);

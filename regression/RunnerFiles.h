@@ -15,10 +15,13 @@ Kernel::String GetSummaryLogPath();
 
 void CanonicalizePath(Kernel::String& path);
 
-// The "failed.log" line of a failed unit: its absolute, canonical path. A path
+// The "failed.log" line of a failed unit: its absolute, canonical path, a
+// relative one taken from `startFolder`, the folder the run started in (its
+// absolute path). Empty for a relative path when `startFolder` is empty (its
+// path could not be read): failed.log never holds a relative line. A path
 // holding a line break is written with its breaks escaped (`ShowLineBreaks`),
 // so that it stays one line and a retest still finds the failure.
-Kernel::String FailedLogLine(const Kernel::String& unitPath);
+Kernel::String FailedLogLine(const Kernel::String& unitPath, const Kernel::String& startFolder);
 
 // The units a retest run tests: the lines of the "failed.log" at `path`, in
 // order, each taken only when it names an existing regular unit file, as it

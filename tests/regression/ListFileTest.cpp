@@ -185,7 +185,7 @@ TEST_F(ListTree, LineBreakUnitsRoundTripThroughTheFailedLog)
     };
     std::string log;
     for (const std::string& unit : {broken, literal}) {
-        const String line = FailedLogLine(String(unit));
+        const String line = FailedLogLine(String(unit), String());
         EXPECT_EQ(line.view().find_first_of("\r\n"), std::string_view::npos) << line.str();
         log += line.str() + "\n";
     }
@@ -210,7 +210,7 @@ TEST_F(ListTree, AnEscapedLineThatIsAlsoARealNameRetestsBothUnits)
 {
     const std::string broken = Write("work/l\nb.tsvelm", "");
     const std::string lookalike = Write("work/l\\nb.tsvelm", "");
-    const String line = FailedLogLine(String(broken));
+    const String line = FailedLogLine(String(broken), String());
     ASSERT_EQ(line.str(), lookalike);
     const std::string path = Write("output/failed.log", line.str() + "\n");
 

@@ -28,4 +28,22 @@ TEST(RunnerFiles, CanonicalizePathLeavesEmptyAlone)
     EXPECT_EQ(path.str(), "/a/c/d");
 }
 
+// failed.log never holds a relative line: a relative unit is named from the
+// folder the run started in, or, where that folder's path is unknown, not at all.
+TEST(RunnerFiles, FailedLogLinesAreAbsoluteOrNone)
+{
+    struct Row {
+        const char* unit;
+        const char* start;
+        const char* line;
+    };
+    for (const Row& row : {Row{"./one/a.tsvelm", "/runs/start", "/runs/start/one/a.tsvelm"},
+                           Row{"../b.tsvelm", "/runs/start", "/runs/b.tsvelm"},
+                           Row{"/abs/./c.tsvelm", "/runs/start", "/abs/c.tsvelm"},
+                           Row{"/abs/c.tsvelm", "", "/abs/c.tsvelm"},
+                           Row{"./one/a.tsvelm", "", ""},
+                           Row{"a.tsvelm", "", ""}})
+        EXPECT_EQ(FailedLogLine(String(row.unit), String(row.start)).str(), row.line) << row.unit << " from " << row.start;
+}
+
 }  // namespace

@@ -70,6 +70,10 @@ int Replay(const std::string& scriptPath, int argc, const char* const* argv)
             static std::vector<std::unique_ptr<Kernel::AtomicFile>> held;
             held.push_back(std::make_unique<Kernel::AtomicFile>(text));
             if (!held.back()->Open() || !held.back()->Write("partial")) Emit(stderr, "fake child: cannot hold " + text + "\n");
+        } else if (instruction == "removecwd") {
+            // The runner shares this folder: it goes on without one.
+            if (!Kernel::FileSystem::Delete(Kernel::FileSystem::GetCurrentDirectory()))
+                Emit(stderr, "fake child: cannot remove the current folder\n");
         } else if (instruction == "wait") {
             for (;;) ::pause();  // until a signal ends the process
         } else if (instruction == "crash") {
