@@ -4,10 +4,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -52,18 +54,49 @@ std::string TemporaryBase()
     return path;
 }
 
+// The mount an open folder lies on: its device and, where the system tells,
+// the mount's id, which also tells a bind mount of a folder of the same file
+// system from the folder around it.
+struct MountOf {
+    dev_t device = 0;
+    std::uint64_t mount = 0;  // 0: not told
+    bool operator==(const MountOf&) const = default;
+};
+
+bool FindMount(int fd, MountOf& where)
+{
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) == 0) {
+        where.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+        where.mount = (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0;
+        return true;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0) return false;
+    where.device = status.st_dev;
+    where.mount = 0;
+    return true;
+}
+
 // Removes the entry `name` of the open folder `parent` (AT_FDCWD: a path) with
 // everything in it; true when the entry is gone. Each folder is opened relative
 // to its parent without following links, so a link swapped in anywhere is
-// removed itself and nothing outside is touched.
-bool RemoveTreeAt(int parent, const char* name)
+// removed itself and nothing outside is touched. A folder on another mount
+// than `within` (null: the entry's own) is left with all it holds, as is every
+// folder around it (as `rm --one-file-system`).
+bool RemoveTreeAt(int parent, const char* name, const MountOf* within)
 {
     const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return ::unlinkat(parent, name, 0) == 0;
+    MountOf here;
+    if (!FindMount(fd, here) || (within && !(here == *within))) {
+        ::close(fd);
+        return false;
+    }
     if (DIR* dir = ::fdopendir(fd)) {
         while (const dirent* entry = ::readdir(dir)) {
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-            if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) RemoveTreeAt(fd, entry->d_name);
+            if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) RemoveTreeAt(fd, entry->d_name, &here);
             else ::unlinkat(fd, entry->d_name, 0);
         }
         ::closedir(dir);  // closes fd
@@ -130,7 +163,7 @@ void RemoveTemporaryDirectory()
 {
     TemporaryDirectory& t = Temporary();
     // A forked child that exits normally must not remove its parent's folder.
-    if (!t.path.empty() && t.owner == ::getpid()) RemoveTreeAt(AT_FDCWD, t.path.c_str());
+    if (!t.path.empty() && t.owner == ::getpid()) RemoveTreeAt(AT_FDCWD, t.path.c_str(), nullptr);
 }
 
 }  // namespace
@@ -229,10 +262,14 @@ bool FileSystem::IsSearchable(const String& folder)
 
 bool FileSystem::Delete(const String& path)
 {
-    return !path.empty() && RemoveTreeAt(AT_FDCWD, path.c_str());
+    return !path.empty() && RemoveTreeAt(AT_FDCWD, path.c_str(), nullptr);
 }
 
-bool FileSystem::DeleteAt(int folder, const char* name) { return RemoveTreeAt(folder, name); }
+bool FileSystem::DeleteAt(int folder, const char* name)
+{
+    MountOf where;
+    return FindMount(folder, where) && RemoveTreeAt(folder, name, &where);
+}
 
 Counted<FileEnumerator> FileEnumerator::Create(const String& folder, bool withPaths, std::string_view namePrefix)
 {

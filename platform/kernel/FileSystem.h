@@ -39,9 +39,12 @@ public:
     // false with errno set when it may not.
     static bool IsSearchable(const String& folder);
     // Removes a file, or a folder with everything in it. A symbolic link is
-    // removed itself, never followed.
+    // removed itself, never followed. It stays on the folder's own file
+    // system: a mount inside is left with all it holds, and so are the
+    // folders around it.
     static bool Delete(const String& path);
-    // The same for the entry `name` of the open folder `folder`.
+    // The same for the entry `name` of the open folder `folder`, staying on
+    // the file system of `folder`: an entry that is a mount is left as it is.
     static bool DeleteAt(int folder, const char* name);
 };
 

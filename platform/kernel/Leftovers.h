@@ -23,7 +23,8 @@ long ParseProcessId(std::string_view digits);
 
 // Removes from `folder` the entries of `kind` whose names `ownerOf` reads a
 // process id from: only of this user, never a link (a folder goes with all it
-// holds, a link inside it removed, never followed). With `process` set, those
+// holds, a link inside it removed, never followed, a mount inside it left with
+// all it holds and the folders around it). With `process` set, those
 // of that process, which the caller saw end; with 0, those whose process is
 // gone and that are older than kLeftoverStaleAge. Returns how many were removed.
 int RemoveProcessLeftovers(const std::string& folder, LeftoverKind kind, const LeftoverOwner& ownerOf, long process);

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -157,6 +162,55 @@ TEST(FileSystem, TheTemporaryFolderOfAnAbortedProcessIsFoundByItsIdAndRemovedAlo
     for (const std::string& other : others) EXPECT_TRUE(FileSystem::IsDirectory(String(other))) << other;
     struct stat info;
     EXPECT_EQ(::lstat(lookalike.c_str(), &info), 0);
+    FileSystem::Delete(String(base));
+}
+
+// The sweep of stale temporary folders stays on the file system of the folder
+// it sweeps: a folder mounted inside a stale one (a bind mount of a folder of
+// the same file system, too) is left with all it holds, and so is the stale
+// folder around it. The mount is made in a mount namespace of the sweeping
+// child's own, so it ends with that child whatever the test finds.
+TEST(FileSystem, TheStaleFolderSweepLeavesAMountInsideWithAllItHolds)
+{
+    const std::string base = PathTraitsUnix::Append(FileSystem::GetTemporaryDirectory(), String("mounts")).str();
+    const pid_t gone = ::fork();
+    if (gone == 0) std::_Exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string stale = base + "/velmira-" + std::to_string(gone) + "-abcdef";
+    const std::string plain = base + "/velmira-" + std::to_string(gone) + "-ghijkl";
+    const std::string outside = base + "/outside";
+    const std::string mountPoint = stale + "/mounted";
+    for (const std::string& folder : {outside + "/deeper", mountPoint, plain + "/sub"})
+        ASSERT_TRUE(FileSystem::CreateDirectoryRecursive(String(folder)));
+    for (const std::string& file : {outside + "/kept", outside + "/deeper/kept", stale + "/own", plain + "/sub/own"})
+        std::ofstream(file) << "x";
+    const timespec old[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+    for (const std::string& folder : {stale, plain}) ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), old, 0), 0);
+
+    int status = 0;
+    {
+        ScopedEnv tmpdir("TMPDIR", base.c_str());
+        const pid_t sweeper = ::fork();
+        ASSERT_GE(sweeper, 0);
+        if (sweeper == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(outside.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                std::_Exit(77);
+            ::execl(VELMIRA_TMPDIR_PROBE, VELMIRA_TMPDIR_PROBE, "sweep", static_cast<char*>(nullptr));
+            std::_Exit(126);
+        }
+        ASSERT_EQ(::waitpid(sweeper, &status, 0), sweeper);
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        FileSystem::Delete(String(base));
+        GTEST_SKIP() << "no mount namespace of its own here (it needs root or CAP_SYS_ADMIN)";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(FileSystem::IsFile(String(outside + "/kept")));
+    EXPECT_TRUE(FileSystem::IsFile(String(outside + "/deeper/kept")));
+    EXPECT_TRUE(FileSystem::IsDirectory(String(mountPoint)));
+    EXPECT_FALSE(FileSystem::Exists(String(plain)));  // the sweep did run
     FileSystem::Delete(String(base));
 }
 
