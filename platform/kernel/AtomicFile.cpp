@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -43,6 +44,12 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The longest ".tmp<pid>.<n>.<hex>" that ParseTemporaryName reads back.
+constexpr std::size_t kLongestSuffix = 4 + 10 + 1 + 10 + 1 + 6;
+constexpr std::size_t kHashDigits = 16;
+constexpr std::size_t kLongestStem = NAME_MAX - kLongestSuffix;
+static_assert(AtomicFile::kShortStemStart + 1 + kHashDigits == kLongestStem);
+
 // A name no other writer picks: the process, a per-process counter and the
 // clock. ParseTemporaryName reads exactly this pattern back.
 std::string TemporaryName(const std::string& path, unsigned attempt)
@@ -53,7 +60,8 @@ std::string TemporaryName(const std::string& path, unsigned attempt)
     const unsigned long long mix = (unsigned long long)(now.tv_nsec) ^ ((unsigned long long)(attempt) << 40);
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".tmp%d.%u.%llx", int(::getpid()), counter.fetch_add(1), mix & 0xffffff);
-    return path + suffix;
+    const std::size_t name = path.rfind('/') + 1;  // 0 without a folder
+    return path.substr(0, name) + AtomicFile::TemporaryStem(std::string_view(path).substr(name)) + suffix;
 }
 
 // Digits as printf writes a number: no leading zero but in "0" itself.
@@ -64,6 +72,25 @@ bool IsPrintedNumber(std::string_view text, std::string_view digits)
 }
 
 }  // namespace
+
+std::string AtomicFile::TemporaryStem(std::string_view finalName)
+{
+    if (finalName.size() <= kLongestStem) return std::string(finalName);
+    std::uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+    for (const char c : finalName) hash = (hash ^ std::uint8_t(c)) * 0x100000001b3ull;
+    char digits[kHashDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", (unsigned long long)hash);
+    return std::string(finalName.substr(0, kShortStemStart)) + "~" + digits;
+}
+
+bool AtomicFile::ParseShortStem(std::string_view stem, std::string_view& start)
+{
+    if (stem.size() != kLongestStem || stem[kShortStemStart] != '~' ||
+        stem.substr(kShortStemStart + 1).find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        return false;
+    start = stem.substr(0, kShortStemStart);
+    return true;
+}
 
 bool AtomicFile::ParseTemporaryName(std::string_view name, std::string_view& finalName, long& writer)
 {

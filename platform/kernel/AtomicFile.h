@@ -42,11 +42,22 @@ public:
     // Closes and removes the temporary; the final path is left as it was.
     void Abandon() noexcept;
 
-    // The final name and the writing process of a name that Open makes for its
-    // temporary ("NAME.tmp<pid>.<n>.<hex>"); false for every other name.
+    // What Open's temporaries for the final name `finalName` start with: the
+    // name itself, or for a name that leaves no room for the rest of a
+    // temporary's name (".tmp<pid>.<n>.<hex>", up to 32 bytes), its first
+    // kShortStemStart bytes, "~" and 16 hex digits of a hash of the whole name,
+    // so that every name the system allows has temporaries it allows too.
+    static std::string TemporaryStem(std::string_view finalName);
+    static constexpr std::size_t kShortStemStart = 206;
+    // The start kept in a shortened stem; false for a stem that is a whole name.
+    static bool ParseShortStem(std::string_view stem, std::string_view& start);
+
+    // The stem (TemporaryStem) and the writing process of a name that Open
+    // makes for its temporary ("STEM.tmp<pid>.<n>.<hex>"); false for every
+    // other name.
     static bool ParseTemporaryName(std::string_view name, std::string_view& finalName, long& writer);
     // Removes from `folder` the temporaries that writers left behind for the
-    // final names that `belongs` accepts: only names of Open's exact pattern,
+    // stems that `belongs` accepts: only names of Open's exact pattern,
     // only regular files of this user, never a link. With `writer` set, the
     // temporaries of that process, which the caller saw end; with 0, those
     // whose writer process is gone and that are older than kLeftoverStaleAge (the

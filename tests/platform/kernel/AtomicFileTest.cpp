@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -191,6 +192,42 @@ TEST_F(AtomicFileTest, OnlyTheWritersOwnTemporaryNamesAreReadBack)
                              "u_baseline.tmp12.3.abcdef1", "u_baseline.tmp0.3.abc", "u_baseline.tmp99999999999.3.abc",
                              "u_baseline.tmp-12.3.abc", "u_baseline.tmp 12.3.abc", ".tmp12.3.abc", "u_baseline.TMP12.3.abc"})
         EXPECT_FALSE(AtomicFile::ParseTemporaryName(name, finalName, writer)) << name;
+}
+
+// Every final name the system allows is written: a name that leaves no room
+// for a temporary's suffix gets a shortened stem, distinct per name, by which
+// the temporary is read back and found as a leftover.
+TEST_F(AtomicFileTest, NamesUpToTheLimitAreWrittenAndTheirTemporariesFound)
+{
+    for (const std::size_t length : {std::size_t(223), std::size_t(224), std::size_t(245), std::size_t(NAME_MAX)}) {
+        const std::string finalName = std::string(length - 9, 'n') + "_baseline";
+        SCOPED_TRACE(length);
+        AtomicFile held(File(finalName));
+        ASSERT_TRUE(held.Open()) << held.Error();
+        const std::string made = fs::path(held.TemporaryPath()).filename().string();
+        EXPECT_LE(made.size(), std::size_t(NAME_MAX));
+        std::string_view stem, start;
+        long writer = 0;
+        ASSERT_TRUE(AtomicFile::ParseTemporaryName(made, stem, writer)) << made;
+        EXPECT_EQ(stem, AtomicFile::TemporaryStem(finalName));
+        const bool shortened = AtomicFile::ParseShortStem(stem, start);
+        EXPECT_EQ(shortened, length > 223);
+        if (shortened) EXPECT_EQ(start, std::string_view(finalName).substr(0, AtomicFile::kShortStemStart));
+        else EXPECT_EQ(stem, finalName);
+
+        // The same start, another name: another stem.
+        EXPECT_NE(AtomicFile::TemporaryStem(finalName), AtomicFile::TemporaryStem(finalName + ".metadata"));
+        const auto belongs = [&finalName](std::string_view s) { return s == AtomicFile::TemporaryStem(finalName); };
+        EXPECT_EQ(AtomicFile::RemoveLeftovers(m_folder.Path().string(), belongs, writer), 1);
+
+        AtomicFile file(File(finalName));
+        ASSERT_TRUE(file.Open()) << file.Error();
+        ASSERT_TRUE(file.Write("whole"));
+        ASSERT_TRUE(file.Commit(Durability::kRenameOnly)) << file.Error();
+        EXPECT_EQ(Read(File(finalName)), "whole");
+        EXPECT_EQ(Entries(), 1u);
+        fs::remove(File(finalName));
+    }
 }
 
 TEST_F(AtomicFileTest, LeftoversAreRemovedOnlyWhenTheirWriterIsGoneAndTheyAreOld)
