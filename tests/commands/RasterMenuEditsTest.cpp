@@ -12,6 +12,7 @@
 #include "platform/engine/testing/DocumentEngineTesting.h"
 #include "platform/kernel/Journal.h"
 #include "platform/kernel/MainQueue.h"
+#include "tests/commands/RasterMenuTranscription.h"
 #include "tests/commands/RasterMenuWorld.h"
 
 namespace {
@@ -161,6 +162,11 @@ std::ostream& operator<<(std::ostream& out, const EditCounts& c)
 {
     return out << "{tool=" << c.tool << ", document=" << c.document << ", view=" << c.view << ", nodes=" << c.nodes
                << ", commands=" << c.commands << "}";
+}
+
+TEST(EditActions, NameEveryTranscribedEditActionOnce)
+{
+    EXPECT_TRUE(rastermenu::NamesEachActionOnce(kEditActions, &EditAction::selector, RasterMenuFamily::Edits));
 }
 
 TEST_F(RasterEdits, EachActionMakesItsOneCallWithAViewAndWithoutAndGivesEveryCountBack)

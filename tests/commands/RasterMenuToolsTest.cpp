@@ -7,6 +7,7 @@
 
 #include "platform/engine/AffineTool.h"
 #include "platform/kernel/Journal.h"
+#include "tests/commands/RasterMenuTranscription.h"
 #include "tests/commands/RasterMenuWorld.h"
 
 namespace {
@@ -114,6 +115,11 @@ protected:
     const Kernel::Counted<DerivedGaussianTool> derived = Kernel::MakeCounted<DerivedGaussianTool>();
     const Kernel::Counted<VignetteTool> vignette = Kernel::MakeCounted<VignetteTool>();
 };
+
+TEST(ToolBindings, NameEveryTranscribedToolActionOnce)
+{
+    EXPECT_TRUE(rastermenu::NamesEachActionOnce(kToolBindings, &ToolBinding::selector, RasterMenuFamily::Tools));
+}
 
 TEST_F(RasterToolActivation, EachActionMakesTheDocumentsToolOfItsClassCurrentAndKeepsOnlyTheViewsCount)
 {

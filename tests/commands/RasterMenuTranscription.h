@@ -5,11 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/MenuBarRasterController.h"
+#include "tests/support/NameSets.h"
 
 // Families by name in test messages.
 inline void PrintTo(RasterMenuFamily family, std::ostream* out)
@@ -277,6 +281,18 @@ inline std::uint32_t OffFormats(std::string_view selector)
     for (const FormatRule& rule : kFormatRules)
         if (rule.selector == selector) return rule.off;
     return 0;
+}
+
+// Passes when the rows of a family's behaviour table, by the selector each names, hold every action of that
+// family once and nothing else; otherwise names the actions missing and those beyond.
+template <class Table, class Selector>
+::testing::AssertionResult NamesEachActionOnce(const Table& table, Selector selectorOf, RasterMenuFamily family)
+{
+    std::vector<std::string> named, transcribed;
+    for (const auto& row : table) named.emplace_back(std::invoke(selectorOf, row));
+    for (const Row& row : kRows)
+        if (row.family == family) transcribed.emplace_back(row.selector);
+    return TestSupport::SameNames(named, transcribed);
 }
 
 }  // namespace rastermenu
