@@ -146,7 +146,6 @@ TEST_F(DocumentActions, EveryActionWithAndWithoutAView)
         {"convertFrom360:", {"Tessaron RasterBaseTarget::EnqueueRemoveProjection({tool})"}, {"Tessaron RasterBaseTarget::EnqueueRemoveProjection(empty)"}},
         {"editLiveProjection:", {"Tessaron RasterBaseTarget::EditLiveProjection({tool})"}, {}},
     };
-    ASSERT_EQ(rows.size(), 16u);
     ASSERT_TRUE(rastermenu::NamesEachActionOnce(rows, &Row::action, RasterMenuFamily::Document));
 
     DocumentView* view = Show();

@@ -171,7 +171,6 @@ TEST(EditActions, NameEveryTranscribedEditActionOnce)
 
 TEST_F(RasterEdits, EachActionMakesItsOneCallWithAViewAndWithoutAndGivesEveryCountBack)
 {
-    ASSERT_EQ(kEditActions.size(), 40u);
     DocumentView* view = Show();
     ASSERT_NE(view, nullptr);
     const Kernel::Counted<Tool> tool = view->currentTool();

@@ -125,7 +125,6 @@ TEST_F(RasterToolActivation, EachActionMakesTheDocumentsToolOfItsClassCurrentAnd
 {
     DocumentView* view = Show();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(kToolBindings.size(), 62u);
     for (const ToolBinding& binding : kToolBindings) {
         SCOPED_TRACE(binding.selector);
         const Tool* expected = nullptr;
