@@ -9,6 +9,7 @@
 #include "platform/engine/UICommands.h"
 #include "platform/kernel/Journal.h"
 #include "platform/kernel/MainQueue.h"
+#include "tests/commands/RasterMenuTranscription.h"
 #include "tests/commands/RasterMenuWorld.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -145,7 +146,7 @@ TEST_F(DocumentActions, EveryActionWithAndWithoutAView)
         {"convertFrom360:", {"Tessaron RasterBaseTarget::EnqueueRemoveProjection({tool})"}, {"Tessaron RasterBaseTarget::EnqueueRemoveProjection(empty)"}},
         {"editLiveProjection:", {"Tessaron RasterBaseTarget::EditLiveProjection({tool})"}, {}},
     };
-    ASSERT_EQ(rows.size(), 16u);
+    ASSERT_TRUE(rastermenu::NamesEachActionOnce(rows, &Row::action, RasterMenuFamily::Document));
 
     DocumentView* view = Show();
     ASSERT_NE(view, nullptr);

@@ -12,6 +12,7 @@
 #include "platform/kernel/Journal.h"
 #include "platform/raster/FormatCode.h"
 #include "platform/raster/testing/ICCManagerTesting.h"
+#include "tests/commands/RasterMenuTranscription.h"
 #include "tests/commands/RasterMenuWorld.h"
 
 namespace {
@@ -158,6 +159,11 @@ protected:
         return lines;
     }
 };
+
+TEST(LayerRows, NameEveryTranscribedLayerActionOnce)
+{
+    EXPECT_TRUE(rastermenu::NamesEachActionOnce(kLayerRows, &LayerRow::selector, RasterMenuFamily::Layers));
+}
 
 TEST_F(LayerActions, EachCallsItsOneFunctionWithTheViewsToolOrAnEmptyHandleAndThenWhatFollowsIt)
 {

@@ -12,6 +12,7 @@
 #include "platform/engine/testing/DocumentEngineTesting.h"
 #include "platform/kernel/Journal.h"
 #include "platform/kernel/MainQueue.h"
+#include "tests/commands/RasterMenuTranscription.h"
 #include "tests/commands/RasterMenuWorld.h"
 
 namespace {
@@ -163,9 +164,13 @@ std::ostream& operator<<(std::ostream& out, const EditCounts& c)
                << ", commands=" << c.commands << "}";
 }
 
+TEST(EditActions, NameEveryTranscribedEditActionOnce)
+{
+    EXPECT_TRUE(rastermenu::NamesEachActionOnce(kEditActions, &EditAction::selector, RasterMenuFamily::Edits));
+}
+
 TEST_F(RasterEdits, EachActionMakesItsOneCallWithAViewAndWithoutAndGivesEveryCountBack)
 {
-    ASSERT_EQ(kEditActions.size(), 40u);
     DocumentView* view = Show();
     ASSERT_NE(view, nullptr);
     const Kernel::Counted<Tool> tool = view->currentTool();

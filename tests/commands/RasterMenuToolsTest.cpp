@@ -7,6 +7,7 @@
 
 #include "platform/engine/AffineTool.h"
 #include "platform/kernel/Journal.h"
+#include "tests/commands/RasterMenuTranscription.h"
 #include "tests/commands/RasterMenuWorld.h"
 
 namespace {
@@ -115,11 +116,15 @@ protected:
     const Kernel::Counted<VignetteTool> vignette = Kernel::MakeCounted<VignetteTool>();
 };
 
+TEST(ToolBindings, NameEveryTranscribedToolActionOnce)
+{
+    EXPECT_TRUE(rastermenu::NamesEachActionOnce(kToolBindings, &ToolBinding::selector, RasterMenuFamily::Tools));
+}
+
 TEST_F(RasterToolActivation, EachActionMakesTheDocumentsToolOfItsClassCurrentAndKeepsOnlyTheViewsCount)
 {
     DocumentView* view = Show();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(kToolBindings.size(), 62u);
     for (const ToolBinding& binding : kToolBindings) {
         SCOPED_TRACE(binding.selector);
         const Tool* expected = nullptr;

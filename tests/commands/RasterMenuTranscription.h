@@ -1,11 +1,19 @@
-// The raster menu's actions as its validation groups them, each with the family whose actions describe it,
-// written out by hand (not derived from the controller's action list) so that the list, the nib and the
-// validation are each checked against it. Every count of actions the tests need is taken from here.
+// The raster menu's actions as its validation groups them, each with the family whose actions describe it, and
+// the format rules and filter-group states that disable single items, written out by hand (not derived from the
+// controller's action list) so that the list, the nib and the validation are each checked against it. Every
+// count of actions the tests need is taken from here.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "commands/MenuBarRasterController.h"
+#include "tests/support/NameSets.h"
 
 // Families by name in test messages.
 inline void PrintTo(RasterMenuFamily family, std::ostream* out)
@@ -227,5 +235,64 @@ inline constexpr Row kRows[] = {
     {"premultiply:", Rule::Base, nullptr, F::Edits},
     {"postdivide:", Rule::Base, nullptr, F::Edits},
 };
+
+// A set of pixel-format codes, one bit each.
+constexpr std::uint32_t Formats(std::initializer_list<std::uint32_t> codes)
+{
+    std::uint32_t set = 0;
+    for (std::uint32_t code : codes) set |= 1u << code;
+    return set;
+}
+
+// The formats on which an item is disabled, whatever else would enable it.
+struct FormatRule {
+    const char* selector;
+    std::uint32_t off;
+};
+
+inline constexpr FormatRule kFormatRules[] = {
+    {"addMedianBlurFilterRasterLayer:", Formats({9})},
+    {"addBilateralBlurFilterRasterLayer:", Formats({9})},
+    {"addDustAndScratchesFilterRasterLayer:", Formats({9})},
+    {"medianBlur:", Formats({9})},
+    {"dustAndScratch:", Formats({9})},
+    {"bilateralBlur:", Formats({9})},
+    {"defringe:", Formats({2, 3, 4})},
+    {"removeVignette:", Formats({4})},
+    {"removeAstroBackground:", ~Formats({0, 1, 9})},
+    {"linearFit:", ~Formats({0, 1, 9})},
+};
+
+// Members of the filter group that a state of their own disables.
+inline constexpr const char* kOffWithOrphansSelected[] = {"frequencySeparation:"};
+inline constexpr const char* kOffWhileRecordingAMacro[] = {"fftDenoise:"};
+
+template <class Selectors>
+bool Names(const Selectors& selectors, std::string_view selector)
+{
+    for (const char* listed : selectors)
+        if (listed == selector) return true;
+    return false;
+}
+
+// The formats on which `selector` is disabled by a format rule; none for an item without one.
+inline std::uint32_t OffFormats(std::string_view selector)
+{
+    for (const FormatRule& rule : kFormatRules)
+        if (rule.selector == selector) return rule.off;
+    return 0;
+}
+
+// Passes when the rows of a family's behaviour table, by the selector each names, hold every action of that
+// family once and nothing else; otherwise names the actions missing and those beyond.
+template <class Table, class Selector>
+::testing::AssertionResult NamesEachActionOnce(const Table& table, Selector selectorOf, RasterMenuFamily family)
+{
+    std::vector<std::string> named, transcribed;
+    for (const auto& row : table) named.emplace_back(std::invoke(selectorOf, row));
+    for (const Row& row : kRows)
+        if (row.family == family) transcribed.emplace_back(row.selector);
+    return TestSupport::SameNames(named, transcribed);
+}
 
 }  // namespace rastermenu

@@ -1,6 +1,8 @@
 // Validation of the raster menu's items: every action by its rule, the format rules, the titles, the
 // visibility of Repeat and Liquify, the selection scans, and handle counts, also when a query throws.
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/engine/DocumentCommand.h"
 #include "platform/engine/DocumentHistory.h"
 #include "platform/kernel/Journal.h"
+#include "platform/raster/FormatCode.h"
 #include "tests/commands/RasterMenuTranscription.h"
 #include "tests/commands/RasterMenuWorld.h"
 #include "tests/support/ResourcesFolder.h"
@@ -182,36 +185,101 @@ TEST_F(Validation, EveryActionAnswersByItsRuleWithoutAViewWithTheDefaultsAndWith
 
 TEST_F(Validation, TheFormatRulesComeBeforeTheFilterQuery)
 {
-    const char* const offOnFloat[] = {"addMedianBlurFilterRasterLayer:", "addBilateralBlurFilterRasterLayer:",
-                                      "addDustAndScratchesFilterRasterLayer:", "medianBlur:", "dustAndScratch:", "bilateralBlur:"};
-    struct Case {
-        const char* selector;
-        std::set<std::uint32_t> off;
-    };
-    std::vector<Case> cases;
-    for (const char* selector : offOnFloat) cases.push_back({selector, {9}});
-    cases.push_back({"defringe:", {2, 3, 4}});
-    cases.push_back({"removeVignette:", {4}});
-    cases.push_back({"removeAstroBackground:", {2, 3, 4, 5}});
-    cases.push_back({"linearFit:", {2, 3, 4, 5}});
-
     for (std::uint32_t format : {0u, 1u, 2u, 3u, 4u, 5u, 9u}) {
         ASSERT_NE(Show(format), nullptr);
         for (bool applies : {true, false}) {
             appframework::testing::SetQueryAnswer(kApplyFilter, applies);
-            for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(c.selector) + " format " + std::to_string(format) + (applies ? "" : " CanApplyFilter no"));
-                const bool layer = std::string_view(c.selector).starts_with("add");
-                const bool allowed = layer ? BaseAnswer(c.selector).enabled : applies;
+            for (const FormatRule& rule : kFormatRules) {
+                SCOPED_TRACE(std::string(rule.selector) + " format " + std::to_string(format) + (applies ? "" : " CanApplyFilter no"));
+                const bool off = rule.off >> format & 1u;
+                const bool layer = std::string_view(rule.selector).starts_with("add");
+                const bool allowed = layer ? BaseAnswer(rule.selector).enabled : applies;
                 const std::size_t start = platform::Journal::Instance().Size();
-                EXPECT_EQ(Validate(c.selector).enabled, !c.off.count(format) && allowed);
+                EXPECT_EQ(Validate(rule.selector).enabled, !off && allowed);
                 // A format that rules the item out asks nothing further.
-                if (c.off.count(format)) {
+                if (off) {
                     EXPECT_EQ(platform::Journal::Instance().LinesSince(start), std::vector<std::string>{});
                 }
             }
         }
     }
+}
+
+// Every row in every document format, from a state in which every rule says yes and with each state that a rule
+// reads turned to no in turn: a row is enabled exactly when nothing its transcribed rule reads says no.
+TEST_F(Validation, EveryRowIsOffExactlyWhenAStateItsTranscribedRuleReadsSaysNo)
+{
+    struct Turn {
+        std::string name;
+        std::function<void()> apply;
+        std::function<bool(const Row&)> off;  // which rows it disables
+    };
+    auto ruled = [](std::initializer_list<Rule> list) {
+        return [rules = std::vector<Rule>(list)](const Row& row) { return std::find(rules.begin(), rules.end(), row.rule) != rules.end(); };
+    };
+    auto layer = Kernel::MakeCounted<RasterNode>("Pixel");
+    auto unfaded = Kernel::MakeCounted<RasterNode>("Unfaded");
+    auto orphan = Kernel::MakeCounted<Node>("Gone");
+    orphan->SetOrphaned(true);
+    auto plain = Kernel::MakeCounted<PlainRaster>();
+    std::vector<Turn> turns = {
+        {"nothing", [] {}, [](const Row&) { return false; }},
+        {"commands that cannot be queued", [this] { controller->getCurrentView()->setCanEnqueueCommands(false); },
+         ruled({Rule::CanEnqueue, Rule::Refiner, Rule::Liquify})},
+        {"nothing pixel-selected", [this] { document->SetRasterSelection(Kernel::MakeCounted<SelectionRasterNode>(true)); },
+         ruled({Rule::Refiner})},
+        {"no pixel selection", [this] { document->SetRasterSelection(Kernel::Counted<SelectionRasterNode>()); }, ruled({Rule::Refiner})},
+        {"nothing selected", [this] { document->m_currentSelection = SelectionOf({}); },
+         ruled({Rule::SampledColour, Rule::Fade, Rule::Repeat})},
+        {"raster content but no layer selected", [&] { document->m_currentSelection = SelectionOf({Held(plain.Get())}); },
+         ruled({Rule::SampledColour, Rule::Fade})},
+        {"a layer that cannot be faded selected", [&] { document->m_currentSelection = SelectionOf({unfaded->GetSelectable()}); },
+         ruled({Rule::Fade})},
+        {"an orphaned node selected", [&] { document->m_currentSelection = SelectionOf({layer->GetSelectable(), orphan->GetSelectable()}); },
+         [](const Row& row) { return Names(kOffWithOrphansSelected, row.selector); }},
+        {"a macro being recorded", [this] { document->SetRecordingMacro(true); },
+         [](const Row& row) { return Names(kOffWhileRecordingAMacro, row.selector); }},
+        {"no repeatable command", [this] { document->SetLastRepeatableCommand({}); }, ruled({Rule::Repeat})},
+        {"a spread with a layer",
+         [this] {
+             auto spread = Kernel::MakeCounted<DocumentSpread>();
+             spread->AddLayer(Kernel::MakeCounted<RasterNode>("Pixel"));
+             document->SetCurrentSpread(spread);
+         },
+         ruled({Rule::Flatten})},
+        {"history not saved", [this] { document->SetSaveHistory(false); }, [](const Row&) { return false; }},
+    };
+    std::set<std::string> queries;
+    for (const Row& row : kRows)
+        if (row.query) queries.insert(row.query);
+    for (const std::string& query : queries)
+        turns.push_back({query + " saying no", [query] { appframework::testing::SetQueryAnswer(query, false); },
+                         [query](const Row& row) { return row.query && row.query == query; }});
+
+    // The states in which each row answers otherwise than its rule, reported once a row.
+    std::map<std::string, std::vector<std::string>> wrong;
+    for (const Raster::PixelFormatInfo& info : Raster::kPixelFormats) {
+        if (!info.document) continue;
+        for (const Turn& turn : turns) {
+            appframework::testing::Reset();
+            while (controller->getCurrentView()) controller->closeCurrentDocument();
+            ASSERT_NE(Show(info.code), nullptr);
+            document->m_currentSelection = SelectionOf({layer->GetSelectable()});
+            document->GetDocumentHistory()->SetFadeRewindable(Kernel::Counted<const MutableRasterInterface>(layer.Get()), "Blur");
+            document->SetRasterSelection(Kernel::MakeCounted<SelectionRasterNode>(false));
+            document->SetLastRepeatableCommand(Kernel::MakeCounted<NamedCommand>("Blur"));
+            document->SetSaveHistory(true);
+            turn.apply();
+            for (const Row& row : kRows) {
+                const bool off = turn.off(row) || (OffFormats(row.selector) >> info.code & 1u);
+                if (Validate(row.selector).enabled == off)
+                    wrong[row.selector].push_back(std::string(off ? "enabled" : "disabled") + " in format " + std::to_string(info.code) + " with " +
+                                                 turn.name);
+            }
+        }
+    }
+    for (const auto& [selector, states] : wrong)
+        ADD_FAILURE() << selector << " answers against its transcribed rule in " << states.size() << " states, the first: " << states.front();
 }
 
 TEST_F(Validation, FilterMembersWithRulesOfTheirOwn)
