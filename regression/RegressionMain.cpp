@@ -256,6 +256,7 @@ int RunRegression(int argc, const char* const* argv)
 
 int RegressionMain(int argc, const char* const* argv)
 {
+    Kernel::OpenClosedStandardStreams();
     Kernel::TreatFileSizeLimitAsWriteError();
     int status;
     {

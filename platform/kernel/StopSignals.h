@@ -40,4 +40,10 @@ public:
 // instead of SIGXFSZ ending the process.
 void TreatFileSizeLimitAsWriteError();
 
+// Opens each of the standard descriptors 0, 1 and 2 that is closed on
+// /dev/null, so that no file, pipe or socket the process makes later takes
+// one of their numbers and gets what was meant for the stream. First thing
+// at start, before anything opens a file.
+void OpenClosedStandardStreams();
+
 }  // namespace Kernel

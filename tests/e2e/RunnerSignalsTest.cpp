@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
@@ -92,12 +93,24 @@ private:
 // or blocked by the program that started it.
 enum class PipeSignal { Default, Ignored, Blocked };
 
+// The runner's standard descriptors when not the test's standard input and
+// the two pipes: closed ones, and another standard output.
+struct Streams {
+    std::vector<int> closed;
+    int out = -1;
+};
+
 // One run of the runner in its own process group, in ROOT/work, with standard
 // output and error read through pipes.
 class StartedRun {
 public:
+    StartedRun(const Tree& tree, std::vector<std::string> words, const Streams& streams)
+        : StartedRun(tree, std::move(words), RLIM_INFINITY, PipeSignal::Default, RLIM_INFINITY, streams)
+    {
+    }
     StartedRun(const Tree& tree, std::vector<std::string> words, rlim_t fileSizeLimit = RLIM_INFINITY,
-               PipeSignal pipeSignal = PipeSignal::Default, rlim_t addressSpaceLimit = RLIM_INFINITY)
+               PipeSignal pipeSignal = PipeSignal::Default, rlim_t addressSpaceLimit = RLIM_INFINITY,
+               const Streams& streams = {})
     {
         words.insert(words.begin(), tree.Program().string());
         std::vector<char*> argv;
@@ -130,6 +143,8 @@ public:
             if (pipeSignal == PipeSignal::Blocked) ::sigprocmask(SIG_BLOCK, &pipe, nullptr);
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
+            if (streams.out >= 0) ::dup2(streams.out, 1);
+            for (int fd : streams.closed) ::close(fd);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
@@ -302,6 +317,53 @@ TEST(RunnerSignals, AClosedOutputPipeStopsTheRunAsAStopSignalDoes)
         EXPECT_EQ(Names(tree.Work()), units);
         tree.ExpectLogsKept();
         EXPECT_EQ(run.Stderr(), "");
+    }
+}
+
+// A standard descriptor closed at start behaves as an empty or discarded
+// stream: nothing the runner makes (its stop-signal pipe first) takes its
+// number. "--bogus" makes the runner write to standard error at once.
+TEST(RunnerSignals, AClosedStandardDescriptorIsAnEmptyOrDiscardedStream)
+{
+    struct Case {
+        std::vector<int> closed;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {{{0}, {"regression", "--update"}},     {{0, 1}, {"regression", "--update"}},
+                          {{0, 2}, {"regression", "--update"}},  {{0, 1}, {"regression"}},
+                          {{1}, {"regression", "--bogus"}},      {{2}, {"regression", "--bogus"}},
+                          {{0, 2}, {"regression", "--bogus"}},   {{1, 2}, {"regression", "--bogus"}},
+                          {{0, 1, 2}, {"regression", "--bogus"}}};
+    const Tree tree(false);
+    for (const Case& c : cases) {
+        std::string shown;
+        for (int fd : c.closed) shown += std::to_string(fd) + " ";
+        for (const std::string& word : c.words) shown += word + " ";
+        SCOPED_TRACE("closed " + shown);
+        tree.Restart();
+        for (const char* name : {"a.tsvelm", "b.tsvelm", "c.tsvelm"}) WriteAll(tree.Work() / name, "out [INFO]fine\n");
+
+        StartedRun run(tree, c.words, Streams{c.closed});
+        const int status = run.Finish();
+        const auto open = [&c](int fd) { return std::find(c.closed.begin(), c.closed.end(), fd) == c.closed.end(); };
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << run.Stdout() << run.Stderr();
+        if (c.words.back() == "--update") {
+            // No answer declines: nothing is tested.
+            if (open(1)) {
+                EXPECT_TRUE(run.Stdout().ends_with("Continue? (y/n)\n")) << run.Stdout();
+            }
+            tree.ExpectLogsKept();
+            continue;
+        }
+        const std::string counts = "Units passed:  3\nUnits failed:  0\n";
+        EXPECT_TRUE(ReadAll(tree.Root() / "output" / "summary.log").ends_with(counts));
+        EXPECT_EQ(ReadAll(tree.Root() / "output" / "failed.log"), "");
+        if (open(1)) {
+            EXPECT_TRUE(run.Stdout().ends_with(counts)) << run.Stdout();
+        }
+        if (open(2)) {
+            EXPECT_EQ(run.Stderr(), c.words.back() == "--bogus" ? "Unused argument '--bogus': not an option of the runner\n" : "");
+        }
     }
 }
 
