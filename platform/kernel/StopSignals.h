@@ -29,6 +29,9 @@ public:
     // recorded as the SIGPIPE a write to it would raise, so that a silent wait
     // notices it.
     static bool WaitToRead(int fd);
+    // Waits the same way until `fd` can be written or has an error: a write
+    // that would wait on a full pipe nobody reads ends on a stop signal too.
+    static bool WaitToWrite(int fd);
     // Ends the process by `signal` with its default action, so that the
     // caller's shell sees that signal; a signal that was ignored or blocked
     // when the catcher was made (a caller that chose not to be ended by it)

@@ -175,6 +175,23 @@ public:
 
     void Signal(int signal, bool wholeGroup) { ::kill(wholeGroup ? -m_pid : m_pid, signal); }
 
+    // Waits until the runner sleeps ('S' in /proc), or a hang.
+    void WaitUntilAsleep() const
+    {
+        const std::string path = "/proc/" + std::to_string(m_pid) + "/stat";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
+        for (;;) {
+            const std::string stat = ReadAll(path);
+            const std::size_t end = stat.rfind(") ");  // after the name, which may hold anything
+            if (end != std::string::npos && stat[end + 2] == 'S') return;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the runner never slept";
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     // Closes the read end of the runner's standard output, as `| head` does.
     void CloseOutput()
     {
@@ -317,6 +334,38 @@ TEST(RunnerSignals, AClosedOutputPipeStopsTheRunAsAStopSignalDoes)
         EXPECT_EQ(Names(tree.Work()), units);
         tree.ExpectLogsKept();
         EXPECT_EQ(run.Stderr(), "");
+    }
+}
+
+// Standard output a pipe nobody reads, too small for a line of the report:
+// once the child has sent that line and holds half-written files, the runner
+// can only sleep in its write. The signal stops the run there as anywhere.
+TEST(RunnerSignals, AStopSignalEndsAWriteThatWaitsOnAFullPipe)
+{
+    const Tree tree(false);
+    for (const Delivery& delivery : kDeliveries) {
+        SCOPED_TRACE(Describe(delivery, "a line longer than the output pipe holds"));
+        tree.Restart();
+        WriteAll(tree.Work() / "a.tsvelm",
+                 "out [INFO]" + std::string(16384, 'x') + "\ntmpdir\nhold ./a.tsvelm_baseline\nwait\n");
+        WriteAll(tree.Work() / "b.tsvelm", "");
+        const std::set<std::string> units = Names(tree.Work());
+        int output[2];
+        ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+        ASSERT_GT(::fcntl(output[1], F_SETPIPE_SZ, 4096), 0);
+
+        StartedRun run(tree, {"regression"}, Streams{{}, output[1]});
+        ::close(output[1]);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
+        while (Names(tree.Work()).size() == units.size() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        run.WaitUntilAsleep();
+        run.Signal(delivery.signal, delivery.wholeGroup);
+        ExpectEndedBy(run.Finish(), delivery.signal);
+        ::close(output[0]);
+        EXPECT_EQ(Names(tree.Tmp()), std::set<std::string>{});
+        EXPECT_EQ(Names(tree.Work()), units);
+        tree.ExpectLogsKept();
     }
 }
 
