@@ -12,6 +12,7 @@
 
 #include "platform/kernel/ShownText.h"
 #include "platform/kernel/StopSignals.h"
+#include "regression/TextHelpers.h"
 
 using Kernel::String;
 
@@ -95,6 +96,9 @@ String EscapeTeamCityPath(std::string_view path) { return TeamCityEscaped(path, 
 
 namespace {
 
+// The first error of a write to standard output other than a closed pipe.
+int g_outputError = 0;
+
 // Writes the whole text to `fd`, each piece after the one wait of the run
 // has found room, so that a stop signal also ends a write to a full pipe
 // nobody reads. A piece of at most PIPE_BUF bytes fits wherever poll found
@@ -123,7 +127,12 @@ void Send(std::FILE* out, std::string_view text)
     } else {
         error = WriteWhole(fd, text);
     }
-    if (error == EPIPE) Kernel::StopSignals::Record(SIGPIPE);
+    if (error == EPIPE) {
+        Kernel::StopSignals::Record(SIGPIPE);
+    } else if (error != 0 && out == stdout && g_outputError == 0) {
+        g_outputError = error;
+        Send(stderr, FormatText("Cannot write standard output: %1\n", String(std::strerror(error))).view());
+    }
 }
 
 }  // namespace
@@ -137,5 +146,7 @@ void WriteLine(std::FILE* out, std::string_view text)
     line.append(text).push_back('\n');
     Send(out, line);
 }
+
+bool StandardOutputFailed() { return g_outputError != 0; }
 
 }  // namespace RegressionRunner

@@ -38,9 +38,13 @@ Kernel::String EscapeTeamCityPath(std::string_view path);
 
 // Writes the text at once. A reader that has gone (EPIPE, where SIGPIPE is
 // ignored or blocked) stops the run as SIGPIPE would (Kernel::StopSignals); a
-// stop signal ends a write that waits for room.
+// stop signal ends a write that waits for room. The first other error on
+// standard output is named on standard error.
 void WriteText(std::FILE* out, std::string_view text);
 // The same with a line feed after the text, so each line shows at once.
 void WriteLine(std::FILE* out, std::string_view text);
+// Whether a write to standard output failed other than by a closed pipe: the
+// run's report is lost, so the run is no success.
+bool StandardOutputFailed();
 
 }  // namespace RegressionRunner

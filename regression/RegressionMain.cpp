@@ -266,5 +266,6 @@ int RegressionMain(int argc, const char* const* argv)
         status = RunRegression(argc, argv);
     }
     if (const int signal = Kernel::StopSignals::Caught()) Kernel::StopSignals::Resend(signal);
-    return status;
+    // A run whose report was lost is no success, as one whose logs were.
+    return StandardOutputFailed() ? 1 : status;
 }

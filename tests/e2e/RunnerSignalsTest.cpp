@@ -369,6 +369,24 @@ TEST(RunnerSignals, AStopSignalEndsAWriteThatWaitsOnAFullPipe)
     }
 }
 
+// Standard output a full device: the report is lost, so the first failed
+// write is named, the units are still tested and logged, and the run fails.
+TEST(RunnerSignals, AFullStandardOutputIsNamedOnceAndFailsTheRun)
+{
+    const Tree tree(false);
+    for (const char* name : {"a.tsvelm", "b.tsvelm"}) WriteAll(tree.Work() / name, "out [INFO]fine\n");
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0) GTEST_SKIP() << "no /dev/full here";
+
+    StartedRun run(tree, {"regression"}, Streams{{}, full});
+    ::close(full);
+    const int status = run.Finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_EQ(run.Stderr(), "Cannot write standard output: No space left on device\n");
+    EXPECT_TRUE(ReadAll(tree.Root() / "output" / "summary.log").ends_with("Units passed:  2\nUnits failed:  0\n"));
+    EXPECT_EQ(ReadAll(tree.Root() / "output" / "failed.log"), "");
+}
+
 // A standard descriptor closed at start behaves as an empty or discarded
 // stream: nothing the runner makes (its stop-signal pipe first) takes its
 // number. "--bogus" makes the runner write to standard error at once.
