@@ -1,6 +1,10 @@
 // Runner-side parsing of the child's protocol lines and TeamCity escaping.
 #include "regression/LineProtocol.h"
 
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +12,7 @@
 
 #include "platform/kernel/ShownText.h"
 #include "platform/kernel/StopSignals.h"
+#include "regression/TextHelpers.h"
 
 using Kernel::String;
 
@@ -91,22 +96,57 @@ String EscapeTeamCityPath(std::string_view path) { return TeamCityEscaped(path, 
 
 namespace {
 
-void Flush(std::FILE* out, bool written)
+// The first error of a write to standard output other than a closed pipe.
+int g_outputError = 0;
+
+// Writes the whole text to `fd`, each piece after the one wait of the run
+// has found room, so that a stop signal also ends a write to a full pipe
+// nobody reads. A piece of at most PIPE_BUF bytes fits wherever poll found
+// room and goes whole (a line is not split among other writers' lines). 0 when
+// all was written or a stop came first, else the error.
+int WriteWhole(int fd, std::string_view text)
 {
-    if ((std::fflush(out) != 0 || !written) && errno == EPIPE) Kernel::StopSignals::Record(SIGPIPE);
+    while (!text.empty()) {
+        if (!Kernel::StopSignals::WaitToWrite(fd)) return 0;
+        const ssize_t n = ::write(fd, text.data(), std::min(text.size(), std::size_t(PIPE_BUF)));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        text.remove_prefix(std::size_t(n));
+    }
+    return 0;
+}
+
+void Send(std::FILE* out, std::string_view text)
+{
+    const int fd = ::fileno(out);
+    int error = 0;
+    if (fd < 0) {  // a stream in memory
+        if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) error = errno;
+    } else if (std::fflush(out) != 0) {
+        error = errno;
+    } else {
+        error = WriteWhole(fd, text);
+    }
+    if (error == EPIPE) {
+        Kernel::StopSignals::Record(SIGPIPE);
+    } else if (error != 0 && out == stdout && g_outputError == 0) {
+        g_outputError = error;
+        Send(stderr, FormatText("Cannot write standard output: %1\n", String(std::strerror(error))).view());
+    }
 }
 
 }  // namespace
 
-void WriteText(std::FILE* out, std::string_view text)
-{
-    Flush(out, std::fwrite(text.data(), 1, text.size(), out) == text.size());
-}
+void WriteText(std::FILE* out, std::string_view text) { Send(out, text); }
 
 void WriteLine(std::FILE* out, std::string_view text)
 {
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fputc('\n', out) != EOF;
-    Flush(out, written);
+    std::string line;
+    line.reserve(text.size() + 1);
+    line.append(text).push_back('\n');
+    Send(out, line);
 }
+
+bool StandardOutputFailed() { return g_outputError != 0; }
 
 }  // namespace RegressionRunner

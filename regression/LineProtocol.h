@@ -36,10 +36,15 @@ Kernel::String EscapeTeamCity(std::string_view value);
 // "|0x00HH" with its value, so that none reaches a terminal raw.
 Kernel::String EscapeTeamCityPath(std::string_view path);
 
-// Writes the text, then flushes. A reader that has gone (EPIPE, where SIGPIPE
-// is ignored or blocked) stops the run as SIGPIPE would (Kernel::StopSignals).
+// Writes the text at once. A reader that has gone (EPIPE, where SIGPIPE is
+// ignored or blocked) stops the run as SIGPIPE would (Kernel::StopSignals); a
+// stop signal ends a write that waits for room. The first other error on
+// standard output is named on standard error.
 void WriteText(std::FILE* out, std::string_view text);
 // The same with a line feed after the text, so each line shows at once.
 void WriteLine(std::FILE* out, std::string_view text);
+// Whether a write to standard output failed other than by a closed pipe: the
+// run's report is lost, so the run is no success.
+bool StandardOutputFailed();
 
 }  // namespace RegressionRunner

@@ -271,6 +271,7 @@ int RunRegression(int argc, const char* const* argv)
 
 int RegressionMain(int argc, const char* const* argv)
 {
+    Kernel::OpenClosedStandardStreams();
     Kernel::TreatFileSizeLimitAsWriteError();
     int status;
     {
@@ -280,5 +281,6 @@ int RegressionMain(int argc, const char* const* argv)
         status = RunRegression(argc, argv);
     }
     if (const int signal = Kernel::StopSignals::Caught()) Kernel::StopSignals::Resend(signal);
-    return status;
+    // A run whose report was lost is no success, as one whose logs were.
+    return StandardOutputFailed() ? 1 : status;
 }

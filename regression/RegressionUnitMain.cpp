@@ -10,6 +10,7 @@
 
 int RegressionUnitMain(int argc, const char* const* argv)
 {
+    Kernel::OpenClosedStandardStreams();
     Kernel::TreatFileSizeLimitAsWriteError();
     ReportFatalExceptions();
     const Kernel::CommandLineArguments arguments(argc, argv);

@@ -51,6 +51,10 @@ struct Range {
     }
 };
 
+// A line on standard error as each stage begins, so that a run of minutes
+// shows where it is while its table on standard output stays clean.
+void Stage(const std::string& text) { std::fprintf(stderr, "units bench: %s\n", text.c_str()); }
+
 std::string SmallUnitText() { return EndToEnd::UnitText(32, 32, 0); }
 
 std::string UnitName(int i)
@@ -75,6 +79,7 @@ void MakeMetadata(const Options& options, const fs::path& unit)
 fs::path MakeFolder(const Options& options, const fs::path& root, int count)
 {
     const fs::path folder = root / ("units-" + std::to_string(count));
+    Stage("making " + folder.string());
     fs::create_directories(folder);
     const fs::path first = folder / UnitName(0);
     EndToEnd::MakeUnit(options.velmira, first, SmallUnitText(), SmallUnitText());
@@ -121,6 +126,7 @@ double Runner(const std::string& velmira, const fs::path& folder)
 fs::path MakeLongDescriptionUnit(const Options& options, const fs::path& root, int mib)
 {
     const fs::path folder = root / ("description-" + std::to_string(mib));
+    Stage("making " + folder.string());
     fs::create_directories(folder);
     std::string text = SmallUnitText() + "history rect 0 4 4 8 8 #204080ff\nsnapshot 1 wanted ";
     const std::size_t length = std::size_t(mib) << 20;
@@ -156,7 +162,9 @@ int Bench(const Options& options, const fs::path& root)
     for (Side& side : sides) side.perUnit.resize(counts.size());
     Range longRunner, longChild, longRatio;
     for (int round = 0; round < options.runs; ++round) {
+        const std::string roundText = "round " + std::to_string(round + 1) + " of " + std::to_string(options.runs);
         for (Side& side : sides) {
+            Stage(roundText + ", " + side.velmira + ": the child and /bin/true, " + std::to_string(kLoop) + " starts each");
             // The same child each time.
             double childMs = 0;
             for (int i = 0; i < kLoop; ++i)
@@ -166,6 +174,7 @@ int Bench(const Options& options, const fs::path& root)
             side.binTrue.Add(trueMs / kLoop);
             side.childRatio.Add(childMs / trueMs);
 
+            Stage(roundText + ": regression and the bare loop over " + std::to_string(kLoop) + " units");
             const double runnerMs = Runner(side.velmira, loopFolder);
             const double bareMs = BareLoop(side.velmira, loopFolder, kLoop);
             side.runner.Add(runnerMs / 1000);
@@ -173,6 +182,7 @@ int Bench(const Options& options, const fs::path& root)
             side.runnerRatio.Add(runnerMs / bareMs);
 
             for (std::size_t k = 0; k < counts.size(); ++k) {
+                if (k > 0) Stage(roundText + ": regression over " + std::to_string(counts[k]) + " units");
                 const double ms = k == 0 ? runnerMs : Runner(side.velmira, folders[k]);
                 side.perUnit[k].Add(ms / counts[k]);
             }
@@ -180,6 +190,7 @@ int Bench(const Options& options, const fs::path& root)
         }
 
         if (!longUnit.empty()) {
+            Stage(roundText + ": the long snapshot description, through the runner and alone");
             const double through =
                 Run({options.velmira, "regression", "--file", longUnit.string()}, longUnit.parent_path()).ms;
             const double alone =

@@ -51,6 +51,30 @@ bool ReaderGone(int fd, short revents)
     return S_ISSOCK(info.st_mode) && (revents & (POLLERR | POLLHUP)) != 0;
 }
 
+// The one wait of a process that stops on a signal: until `fd` has `events`
+// or an error, or a stop comes first (false). Standard output is watched for
+// errors and hang-ups only (events 0): a pipe or socket whose reader has gone
+// stops the wait. After any other event it is not watched again.
+bool Wait(int fd, short events)
+{
+    pollfd watched[3] = {{fd, events, 0}, {StopSignals::Descriptor(), POLLIN, 0}, {STDOUT_FILENO, 0, 0}};  // -1 is not watched
+    for (;;) {
+        if (::poll(watched, 3, -1) < 0) {
+            if (errno == EINTR) continue;
+            return true;  // the read or write reports it
+        }
+        if (watched[1].revents != 0) return false;
+        if (watched[2].revents != 0) {
+            if (ReaderGone(STDOUT_FILENO, watched[2].revents)) {
+                StopSignals::Record(SIGPIPE);
+                return false;
+            }
+            watched[2].fd = -1;  // any other event would come back at once, forever
+        }
+        if (watched[0].revents != 0) return true;
+    }
+}
+
 }  // namespace
 
 StopSignals::StopSignals()
@@ -90,28 +114,9 @@ void StopSignals::Record(int signal) { OnStopSignal(signal); }
 
 int StopSignals::Descriptor() { return g_wakeRead; }
 
-bool StopSignals::WaitToRead(int fd)
-{
-    // Standard output is watched for errors and hang-ups only (events 0): a
-    // pipe or socket whose reader has gone stops the wait. After any other
-    // event it is not watched again.
-    pollfd watched[3] = {{fd, POLLIN, 0}, {Descriptor(), POLLIN, 0}, {STDOUT_FILENO, 0, 0}};  // -1 is not watched
-    for (;;) {
-        if (::poll(watched, 3, -1) < 0) {
-            if (errno == EINTR) continue;
-            return true;  // the read reports it
-        }
-        if (watched[1].revents != 0) return false;
-        if (watched[2].revents != 0) {
-            if (ReaderGone(STDOUT_FILENO, watched[2].revents)) {
-                Record(SIGPIPE);
-                return false;
-            }
-            watched[2].fd = -1;  // any other event would come back at once, forever
-        }
-        if (watched[0].revents != 0) return true;
-    }
-}
+bool StopSignals::WaitToRead(int fd) { return Wait(fd, POLLIN); }
+
+bool StopSignals::WaitToWrite(int fd) { return Wait(fd, POLLOUT); }
 
 void StopSignals::Resend(int signal)
 {
@@ -126,5 +131,15 @@ void StopSignals::Resend(int signal)
 }
 
 void TreatFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void OpenClosedStandardStreams()
+{
+    // Each open takes the lowest free number: the closed descriptor itself,
+    // since those below it are open by then.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            [[maybe_unused]] const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+}
 
 }  // namespace Kernel

@@ -29,6 +29,9 @@ public:
     // recorded as the SIGPIPE a write to it would raise, so that a silent wait
     // notices it.
     static bool WaitToRead(int fd);
+    // Waits the same way until `fd` can be written or has an error: a write
+    // that would wait on a full pipe nobody reads ends on a stop signal too.
+    static bool WaitToWrite(int fd);
     // Ends the process by `signal` with its default action, so that the
     // caller's shell sees that signal; a signal that was ignored or blocked
     // when the catcher was made (a caller that chose not to be ended by it)
@@ -39,5 +42,11 @@ public:
 // A write past the file size limit fails with EFBIG, as on a full disk,
 // instead of SIGXFSZ ending the process.
 void TreatFileSizeLimitAsWriteError();
+
+// Opens each of the standard descriptors 0, 1 and 2 that is closed on
+// /dev/null, so that no file, pipe or socket the process makes later takes
+// one of their numbers and gets what was meant for the stream. First thing
+// at start, before anything opens a file.
+void OpenClosedStandardStreams();
 
 }  // namespace Kernel

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
@@ -92,12 +93,24 @@ private:
 // or blocked by the program that started it.
 enum class PipeSignal { Default, Ignored, Blocked };
 
+// The runner's standard descriptors when not the test's standard input and
+// the two pipes: closed ones, and another standard output.
+struct Streams {
+    std::vector<int> closed;
+    int out = -1;
+};
+
 // One run of the runner in its own process group, in ROOT/work, with standard
 // output and error read through pipes.
 class StartedRun {
 public:
+    StartedRun(const Tree& tree, std::vector<std::string> words, const Streams& streams)
+        : StartedRun(tree, std::move(words), RLIM_INFINITY, PipeSignal::Default, RLIM_INFINITY, streams)
+    {
+    }
     StartedRun(const Tree& tree, std::vector<std::string> words, rlim_t fileSizeLimit = RLIM_INFINITY,
-               PipeSignal pipeSignal = PipeSignal::Default, rlim_t addressSpaceLimit = RLIM_INFINITY)
+               PipeSignal pipeSignal = PipeSignal::Default, rlim_t addressSpaceLimit = RLIM_INFINITY,
+               const Streams& streams = {})
     {
         words.insert(words.begin(), tree.Program().string());
         std::vector<char*> argv;
@@ -130,6 +143,8 @@ public:
             if (pipeSignal == PipeSignal::Blocked) ::sigprocmask(SIG_BLOCK, &pipe, nullptr);
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
+            if (streams.out >= 0) ::dup2(streams.out, 1);
+            for (int fd : streams.closed) ::close(fd);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
@@ -159,6 +174,23 @@ public:
     }
 
     void Signal(int signal, bool wholeGroup) { ::kill(wholeGroup ? -m_pid : m_pid, signal); }
+
+    // Waits until the runner sleeps ('S' in /proc), or a hang.
+    void WaitUntilAsleep() const
+    {
+        const std::string path = "/proc/" + std::to_string(m_pid) + "/stat";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
+        for (;;) {
+            const std::string stat = ReadAll(path);
+            const std::size_t end = stat.rfind(") ");  // after the name, which may hold anything
+            if (end != std::string::npos && stat[end + 2] == 'S') return;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the runner never slept";
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 
     // Closes the read end of the runner's standard output, as `| head` does.
     void CloseOutput()
@@ -302,6 +334,103 @@ TEST(RunnerSignals, AClosedOutputPipeStopsTheRunAsAStopSignalDoes)
         EXPECT_EQ(Names(tree.Work()), units);
         tree.ExpectLogsKept();
         EXPECT_EQ(run.Stderr(), "");
+    }
+}
+
+// Standard output a pipe nobody reads, too small for a line of the report:
+// once the child has sent that line and holds half-written files, the runner
+// can only sleep in its write. The signal stops the run there as anywhere.
+TEST(RunnerSignals, AStopSignalEndsAWriteThatWaitsOnAFullPipe)
+{
+    const Tree tree(false);
+    for (const Delivery& delivery : kDeliveries) {
+        SCOPED_TRACE(Describe(delivery, "a line longer than the output pipe holds"));
+        tree.Restart();
+        WriteAll(tree.Work() / "a.tsvelm",
+                 "out [INFO]" + std::string(16384, 'x') + "\ntmpdir\nhold ./a.tsvelm_baseline\nwait\n");
+        WriteAll(tree.Work() / "b.tsvelm", "");
+        const std::set<std::string> units = Names(tree.Work());
+        int output[2];
+        ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+        ASSERT_GT(::fcntl(output[1], F_SETPIPE_SZ, 4096), 0);
+
+        StartedRun run(tree, {"regression"}, Streams{{}, output[1]});
+        ::close(output[1]);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMilliseconds);
+        while (Names(tree.Work()).size() == units.size() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        run.WaitUntilAsleep();
+        run.Signal(delivery.signal, delivery.wholeGroup);
+        ExpectEndedBy(run.Finish(), delivery.signal);
+        ::close(output[0]);
+        EXPECT_EQ(Names(tree.Tmp()), std::set<std::string>{});
+        EXPECT_EQ(Names(tree.Work()), units);
+        tree.ExpectLogsKept();
+    }
+}
+
+// Standard output a full device: the report is lost, so the first failed
+// write is named, the units are still tested and logged, and the run fails.
+TEST(RunnerSignals, AFullStandardOutputIsNamedOnceAndFailsTheRun)
+{
+    const Tree tree(false);
+    for (const char* name : {"a.tsvelm", "b.tsvelm"}) WriteAll(tree.Work() / name, "out [INFO]fine\n");
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0) GTEST_SKIP() << "no /dev/full here";
+
+    StartedRun run(tree, {"regression"}, Streams{{}, full});
+    ::close(full);
+    const int status = run.Finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_EQ(run.Stderr(), "Cannot write standard output: No space left on device\n");
+    EXPECT_TRUE(ReadAll(tree.Root() / "output" / "summary.log").ends_with("Units passed:  2\nUnits failed:  0\n"));
+    EXPECT_EQ(ReadAll(tree.Root() / "output" / "failed.log"), "");
+}
+
+// A standard descriptor closed at start behaves as an empty or discarded
+// stream: nothing the runner makes (its stop-signal pipe first) takes its
+// number. "--bogus" makes the runner write to standard error at once.
+TEST(RunnerSignals, AClosedStandardDescriptorIsAnEmptyOrDiscardedStream)
+{
+    struct Case {
+        std::vector<int> closed;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {{{0}, {"regression", "--update"}},     {{0, 1}, {"regression", "--update"}},
+                          {{0, 2}, {"regression", "--update"}},  {{0, 1}, {"regression"}},
+                          {{1}, {"regression", "--bogus"}},      {{2}, {"regression", "--bogus"}},
+                          {{0, 2}, {"regression", "--bogus"}},   {{1, 2}, {"regression", "--bogus"}},
+                          {{0, 1, 2}, {"regression", "--bogus"}}};
+    const Tree tree(false);
+    for (const Case& c : cases) {
+        std::string shown;
+        for (int fd : c.closed) shown += std::to_string(fd) + " ";
+        for (const std::string& word : c.words) shown += word + " ";
+        SCOPED_TRACE("closed " + shown);
+        tree.Restart();
+        for (const char* name : {"a.tsvelm", "b.tsvelm", "c.tsvelm"}) WriteAll(tree.Work() / name, "out [INFO]fine\n");
+
+        StartedRun run(tree, c.words, Streams{c.closed});
+        const int status = run.Finish();
+        const auto open = [&c](int fd) { return std::find(c.closed.begin(), c.closed.end(), fd) == c.closed.end(); };
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << run.Stdout() << run.Stderr();
+        if (c.words.back() == "--update") {
+            // No answer declines: nothing is tested.
+            if (open(1)) {
+                EXPECT_TRUE(run.Stdout().ends_with("Continue? (y/n)\n")) << run.Stdout();
+            }
+            tree.ExpectLogsKept();
+            continue;
+        }
+        const std::string counts = "Units passed:  3\nUnits failed:  0\n";
+        EXPECT_TRUE(ReadAll(tree.Root() / "output" / "summary.log").ends_with(counts));
+        EXPECT_EQ(ReadAll(tree.Root() / "output" / "failed.log"), "");
+        if (open(1)) {
+            EXPECT_TRUE(run.Stdout().ends_with(counts)) << run.Stdout();
+        }
+        if (open(2)) {
+            EXPECT_EQ(run.Stderr(), c.words.back() == "--bogus" ? "Unused argument '--bogus': not an option of the runner\n" : "");
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,6 +102,36 @@ TEST(StopSignals, AWaitEndsOnceTheReaderOfStandardOutputHasGone)
     };
     for (const bool socket : {false, true})
         EXPECT_EXIT(wait(socket), ::testing::ExitedWithCode(0), "") << (socket ? "socket" : "pipe");
+}
+
+// Each closed standard descriptor is /dev/null afterwards, open for its
+// direction, and one left open is kept: the catcher's pipe takes none of them.
+TEST(StopSignals, ClosedStandardDescriptorsAreOpenedOnDevNullBeforeTheCatchersPipe)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto start = [](unsigned closedMask) {
+        struct stat null {};
+        int kept[2];
+        if (::stat("/dev/null", &null) != 0 || ::pipe(kept) != 0) std::_Exit(2);
+        for (int fd = 0; fd <= 2; ++fd) {
+            if (::dup2(kept[fd == 0 ? 0 : 1], fd) < 0) std::_Exit(2);
+            if (closedMask & (1u << fd)) ::close(fd);
+        }
+        Kernel::OpenClosedStandardStreams();
+        const StopSignals stop;
+        if (StopSignals::Descriptor() <= 2) std::_Exit(1);
+        for (int fd = 0; fd <= 2; ++fd) {
+            struct stat info {};
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags < 0 || ::fstat(fd, &info) != 0) std::_Exit(1);
+            const bool isNull = S_ISCHR(info.st_mode) && info.st_rdev == null.st_rdev;
+            if (isNull != bool(closedMask & (1u << fd))) std::_Exit(1);
+            if ((flags & O_ACCMODE) != (fd == 0 ? O_RDONLY : O_WRONLY)) std::_Exit(1);
+        }
+        std::_Exit(0);
+    };
+    for (unsigned closedMask = 1; closedMask < 8; ++closedMask)
+        EXPECT_EXIT(start(closedMask), ::testing::ExitedWithCode(0), "") << "closed mask " << closedMask;
 }
 
 TEST(StopSignals, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProcess)
