@@ -123,7 +123,15 @@ public:
             if (::setpgid(0, 0) != 0 || ::chdir(tree.Work().c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
                 ::setrlimit(RLIMIT_AS, &space) != 0)
                 ::_exit(126);
-            sigset_t pipe;
+            // The runner starts with the default action of every signal a test
+            // sends it, whatever this program inherited (nohup, a background job).
+            sigset_t sent, pipe;
+            sigemptyset(&sent);
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+                ::signal(signal, SIG_DFL);
+                sigaddset(&sent, signal);
+            }
+            ::sigprocmask(SIG_UNBLOCK, &sent, nullptr);
             sigemptyset(&pipe);
             sigaddset(&pipe, SIGPIPE);
             if (pipeSignal == PipeSignal::Ignored) ::signal(SIGPIPE, SIG_IGN);
