@@ -448,6 +448,9 @@ TEST(RunnerSignals, WritingABaselineRemovesTheUnitsStaleTemporaries)
 // 0 bytes fails both logs like a full disk.
 TEST(RunnerSignals, AFileSizeLimitIsReportedAsAWriteErrorAndKeepsTheOldLogs)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's runtime writes a file before main, which the limit ends by SIGXFSZ";
+#endif
     Tree tree(false);
     WriteAll(tree.Work() / "a.tsvelm", "exit 1\n");
     WriteAll(tree.Work() / "b.tsvelm", "");
@@ -467,6 +470,9 @@ TEST(RunnerSignals, AFileSizeLimitIsReportedAsAWriteErrorAndKeepsTheOldLogs)
 // of SIGXFSZ ending it, so the unit fails and nothing half-written stays.
 TEST(RunnerSignals, UnderAFileSizeLimitTheRealChildFailsItsUnitWithTheReason)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's runtime writes a file before main, which the limit ends by SIGXFSZ";
+#endif
     Tree tree(true);
     WriteAll(tree.Work() / "u.tsvelm", "velmira-unit 1\nformat 0\nspread 8 8 #ffffffff\n");
     StartedRun run(tree, {"regression", "--create"}, 0);
