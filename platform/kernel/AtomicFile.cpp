@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Leftovers.h"
 #include "platform/kernel/testing/FileFaults.h"
 
@@ -34,13 +35,6 @@ std::size_t AllowedByFault(std::size_t size)
         take = std::min<std::int64_t>(budget, std::int64_t(size));
     } while (!g_faultBudget.compare_exchange_weak(budget, budget - take, std::memory_order_relaxed));
     return std::size_t(take);
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // A name no other writer picks: the process, a per-process counter and the
@@ -189,7 +183,7 @@ bool AtomicFile::Commit(Durability durability)
     m_buffer.reset();
     if (!sync) return true;
     // The rename itself is only durable once the folder is.
-    const int folder = ::open(FolderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(std::string(PathTraitsUnix::FolderToOpen(m_path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return Fail("cannot open the folder to flush it", errno);
     const bool flushed = ::fsync(folder) == 0 || errno == EINVAL;
     const int flushError = errno;
