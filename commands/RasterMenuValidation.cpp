@@ -138,16 +138,11 @@ bool ValidateFade(NSMenuItem& item, const HeldDocument& document)
         return false;
     };
     if (!SelectionContainsRasterNode(selection.Get())) return cannotFade();
-    {
-        const Kernel::Counted<DocumentHistory> history = document->GetDocumentHistory();
-        const Kernel::Counted<RasterNode> raster = FirstRasterNodeInSelection(selection.Get());
-        if (!history || !history->CanFadeRewind(Kernel::Counted<const MutableRasterInterface>(raster.Get()))) return cannotFade();
-    }
     const Kernel::Counted<DocumentHistory> history = document->GetDocumentHistory();
     const Kernel::Counted<RasterNode> raster = FirstRasterNodeInSelection(selection.Get());
-    if (!history) return cannotFade();
-    const Kernel::StringT<Kernel::TEncUtf8> description =
-        history->GetMutableRasterBackingDescription(Kernel::Counted<const MutableRasterInterface>(raster.Get()));
+    const Kernel::Counted<const MutableRasterInterface> target(raster.Get());
+    if (!history || !history->CanFadeRewind(target)) return cannotFade();
+    const Kernel::StringT<Kernel::TEncUtf8> description = history->GetMutableRasterBackingDescription(target);
     item.setTitle(NSString::stringWithFormat(LocalisedStringWithContext("Fade %@\u2026", kContext), {NSMakeString(description)}));
     return true;
 }

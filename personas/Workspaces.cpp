@@ -3,10 +3,9 @@
 
 #include "appshell/Localisation.h"
 #include "commands/CurrentDocumentLookups.h"
+#include "commands/DocumentCommandQueue.h"
 #include "platform/appframework/LibraryDefinitions.h"
 #include "platform/appframework/PersonaCodes.h"
-#include "platform/engine/DocumentController.h"
-#include "platform/engine/PersonaController.h"
 #include "platform/engine/UICommands.h"
 #include "platform/uiframework/Application.h"
 #include "platform/uiframework/Document.h"
@@ -66,9 +65,7 @@ void ExportWorkspace::startup()
     PersonaWorkspace::startup();
     DocumentView* view = CurrentDocumentView();
     if (!view) return;
-    const Kernel::Counted<const DocumentController> document = ViewDocument(view);
-    PersonaController::GetInstance()->EnqueueCommand(Kernel::MakeCounted<Commands::AssistantExportSetupCommand>(),
-                                                     document, false);
+    QueueDocumentCommand(Kernel::MakeCounted<Commands::AssistantExportSetupCommand>(), view);
 }
 
 NSString ExportWorkspace::localisedName() { return PersonaName("Export"); }

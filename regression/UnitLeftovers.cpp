@@ -2,18 +2,14 @@
 #include "regression/UnitLeftovers.h"
 
 #include "platform/kernel/AtomicFile.h"
+#include "platform/kernel/FileSystem.h"
 
 namespace RegressionRunner {
 
 std::string_view SplitUnitPath(std::string_view unitPath, Kernel::String& folder)
 {
-    const std::size_t slash = unitPath.rfind('/');
-    if (slash == std::string_view::npos) {
-        folder = ".";
-        return unitPath;
-    }
-    folder = slash == 0 ? Kernel::String("/") : Kernel::String(unitPath.substr(0, slash));
-    return unitPath.substr(slash + 1);
+    folder = Kernel::String(Kernel::PathTraitsUnix::FolderToOpen(unitPath));
+    return Kernel::PathTraitsUnix::SplitLast(unitPath).name;
 }
 
 bool IsUnitCompanion(std::string_view unitName, std::string_view name)

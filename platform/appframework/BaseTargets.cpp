@@ -13,6 +13,7 @@
 #include "platform/engine/EngineUIFace.h"
 #include "platform/engine/Tools.h"
 #include "platform/kernel/FastDynamicCast.h"
+#include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Journal.h"
 
 using platform::Journal;
@@ -192,10 +193,8 @@ Kernel::Counted<Node> CommonBaseTarget::CreateNodeForEmbed(Kernel::Counted<const
     Journal::Instance().Add("Tessaron", "CommonBaseTarget::CreateNodeForEmbed",
                             {Describe(document), source ? Journal::Text(source->GetPath().view()) : std::string("empty")});
     if (!source || source->GetBytes().empty()) return {};
-    std::string_view path = source->GetPath().view();
-    const std::size_t slash = path.find_last_of('/');
-    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-    return Kernel::MakeCounted<Node>(Kernel::String(path.empty() ? std::string_view("Embedded Document") : path));
+    const std::string_view name = Kernel::PathTraitsUnix::SplitLast(source->GetPath().view()).name;
+    return Kernel::MakeCounted<Node>(Kernel::String(name.empty() ? std::string_view("Embedded Document") : name));
 }
 
 void TextBaseTarget::GetSelectedFieldGlyph(Kernel::Counted<Tool> tool,

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/kernel/FileSystem.h"
 #include "platform/kernel/Leftovers.h"
 #include "platform/kernel/testing/FileFaults.h"
 
@@ -37,13 +38,6 @@ std::size_t AllowedByFault(std::size_t size)
     return std::size_t(take);
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The longest ".tmp<pid>.<n>.<hex>" that ParseTemporaryName reads back.
 constexpr std::size_t kLongestSuffix = 4 + 10 + 1 + 10 + 1 + 6;
 constexpr std::size_t kHashDigits = 16;
@@ -60,8 +54,8 @@ std::string TemporaryName(const std::string& path, unsigned attempt)
     const unsigned long long mix = (unsigned long long)(now.tv_nsec) ^ ((unsigned long long)(attempt) << 40);
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".tmp%d.%u.%llx", int(::getpid()), counter.fetch_add(1), mix & 0xffffff);
-    const std::size_t name = path.rfind('/') + 1;  // 0 without a folder
-    return path.substr(0, name) + AtomicFile::TemporaryStem(std::string_view(path).substr(name)) + suffix;
+    const std::string_view name = PathTraitsUnix::SplitLast(path).name;
+    return path.substr(0, path.size() - name.size()) + AtomicFile::TemporaryStem(name) + suffix;
 }
 
 // Digits as printf writes a number: no leading zero but in "0" itself.
@@ -216,7 +210,7 @@ bool AtomicFile::Commit(Durability durability)
     m_buffer.reset();
     if (!sync) return true;
     // The rename itself is only durable once the folder is.
-    const int folder = ::open(FolderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(std::string(PathTraitsUnix::FolderToOpen(m_path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return Fail("cannot open the folder to flush it", errno);
     const bool flushed = ::fsync(folder) == 0 || errno == EINVAL;
     const int flushError = errno;

@@ -35,11 +35,15 @@ struct Job {
     std::condition_variable done;
     std::exception_ptr firstError;
 
-    // Runs indices until none is left to claim.
-    void Work()
+    // Runs indices until none is left to claim. A worker passes the pool's busy
+    // count: it is busy from its first claimed index and idle again before its
+    // indices count as finished, so a caller that sees its loop done sees every
+    // worker of that loop idle.
+    void Work(std::atomic<std::size_t>* busy = nullptr)
     {
         std::size_t ran = 0;
         for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count; ++ran) {
+            if (ran == 0 && busy) busy->fetch_add(1, std::memory_order_relaxed);
             try {
                 function(data, i);
             } catch (...) {
@@ -47,6 +51,7 @@ struct Job {
                 if (!firstError) firstError = std::current_exception();
             }
         }
+        if (ran && busy) busy->fetch_sub(1, std::memory_order_relaxed);
         if (ran && finished.fetch_add(ran, std::memory_order_acq_rel) + ran == count) {
             std::lock_guard<std::mutex> hold(lock);
             done.notify_all();
@@ -59,7 +64,9 @@ std::atomic<std::size_t> g_failedStartsToCome{0};
 
 // Threads start on demand: a loop that runs inline, or whose indices the idle
 // workers already cover, starts none, so a process with little to do never
-// pays for threads it has no work for.
+// pays for threads it has no work for. A worker is idle unless it is running
+// indices it claimed, whether or not it has reached its wait yet: how many
+// threads start depends on the loops, not on how the threads were scheduled.
 class Pool {
 public:
     explicit Pool(std::size_t limit) : m_limit(limit) { m_threads.reserve(limit); }
@@ -89,14 +96,15 @@ public:
     {
         const std::size_t helpers = std::min(job->count - 1, m_limit);
         std::unique_lock<std::mutex> hold(m_lock);
-        const std::size_t missing = helpers > m_idle ? helpers - m_idle : 0;
+        const std::size_t idle = m_threads.size() - m_busy.load(std::memory_order_relaxed);
+        const std::size_t missing = helpers > idle ? helpers - idle : 0;
         const std::size_t toStart = std::min(missing, m_limit - m_threads.size());
         for (std::size_t i = 0; i < toStart; ++i)
             if (!StartWorker()) break;
         if (m_threads.empty()) return;
         while (!m_jobs.empty() && m_jobs.front()->Exhausted()) m_jobs.pop_front();
         m_jobs.push_back(job);
-        const std::size_t toWake = std::min(helpers, m_idle);
+        const std::size_t toWake = std::min(helpers, idle);
         hold.unlock();
         for (std::size_t i = 0; i < toWake; ++i) m_wake.notify_one();
     }
@@ -131,9 +139,7 @@ private:
             std::shared_ptr<Job> job;
             {
                 std::unique_lock<std::mutex> hold(m_lock);
-                ++m_idle;
                 m_wake.wait(hold, [this] { return m_stopping || !m_jobs.empty(); });
-                --m_idle;
                 if (m_stopping) return;
                 // Drop loops whose indices are all claimed; help the newest one,
                 // which is the innermost of nested loops.
@@ -145,7 +151,7 @@ private:
                     continue;
                 }
             }
-            job->Work();
+            job->Work(&m_busy);
         }
     }
 
@@ -154,7 +160,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<Job>> m_jobs;
     std::vector<std::thread> m_threads;
-    std::size_t m_idle = 0;  // workers waiting for a job
+    std::atomic<std::size_t> m_busy{0};  // workers running indices they claimed
     bool m_stopping = false;
 };
 

@@ -359,21 +359,22 @@ void PathTraitsUnix::Canonicalize(String& path)
     path = String(std::move(out));
 }
 
-String PathTraitsUnix::LastComponent(const String& path)
+PathTraitsUnix::Split PathTraitsUnix::SplitLast(std::string_view path)
 {
-    const std::string& p = path.str();
-    const std::size_t slash = p.find_last_of('/');
-    return slash == std::string::npos ? path : String(p.substr(slash + 1));
+    const std::size_t slash = path.find_last_of(Separator);
+    if (slash == std::string_view::npos) return {{}, path};
+    return {slash == 0 ? path.substr(0, 1) : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-String PathTraitsUnix::RemoveLastComponent(const String& path)
+std::string_view PathTraitsUnix::FolderToOpen(std::string_view path)
 {
-    const std::string& p = path.str();
-    const std::size_t slash = p.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    if (slash == 0) return String("/");
-    return String(p.substr(0, slash));
+    const std::string_view folder = SplitLast(path).folder;
+    return folder.empty() ? std::string_view(".") : folder;
 }
+
+String PathTraitsUnix::LastComponent(const String& path) { return String(SplitLast(path.view()).name); }
+
+String PathTraitsUnix::RemoveLastComponent(const String& path) { return String(SplitLast(path.view()).folder); }
 
 namespace testing {
 

@@ -88,9 +88,17 @@ struct PathTraitsUnix {
     // Removes "." components, resolves ".." against the component before it and
     // folds doubled separators. A relative path keeps its leading "..".
     static void Canonicalize(String& path);
+    // The one rule for splitting a path at its last "/": the folder is the text
+    // before it, or "/" when that is the first character, and the name the text
+    // after it; a path without "/" is all name. "/a/b/" gives "/a/b" and "",
+    // "/a" gives "/" and "a", "a" gives "" and "a". Both view `path`.
+    struct Split {
+        std::string_view folder, name;
+    };
+    static Split SplitLast(std::string_view path);
+    // The folder to open for the last component: the split's folder, "." for a bare name.
+    static std::string_view FolderToOpen(std::string_view path);
     static String LastComponent(const String& path);
-    // The text before the last "/", or "/" when that is the first character:
-    // "/a/b/" gives "/a/b", "/a" gives "/", "a" gives "".
     static String RemoveLastComponent(const String& path);
 };
 

@@ -45,9 +45,7 @@ Kernel::Counted<ICCProfile> Adopt(cmsHPROFILE handle, const char* name)
 // The file name of `path` without its extension.
 Kernel::String ProfileNameOfPath(const Kernel::String& path)
 {
-    const std::string& text = path.str();
-    const std::size_t slash = text.find_last_of('/');
-    std::string name = text.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string name(Kernel::PathTraitsUnix::SplitLast(path.view()).name);
     const std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
     return Kernel::String(std::move(name));

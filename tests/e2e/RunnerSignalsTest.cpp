@@ -136,7 +136,15 @@ public:
             if (::setpgid(0, 0) != 0 || ::chdir(tree.Work().c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
                 ::setrlimit(RLIMIT_AS, &space) != 0)
                 ::_exit(126);
-            sigset_t pipe;
+            // The runner starts with the default action of every signal a test
+            // sends it, whatever this program inherited (nohup, a background job).
+            sigset_t sent, pipe;
+            sigemptyset(&sent);
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+                ::signal(signal, SIG_DFL);
+                sigaddset(&sent, signal);
+            }
+            ::sigprocmask(SIG_UNBLOCK, &sent, nullptr);
             sigemptyset(&pipe);
             sigaddset(&pipe, SIGPIPE);
             if (pipeSignal == PipeSignal::Ignored) ::signal(SIGPIPE, SIG_IGN);
@@ -569,6 +577,9 @@ TEST(RunnerSignals, WritingABaselineRemovesTheUnitsStaleTemporaries)
 // 0 bytes fails both logs like a full disk.
 TEST(RunnerSignals, AFileSizeLimitIsReportedAsAWriteErrorAndKeepsTheOldLogs)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's runtime writes a file before main, which the limit ends by SIGXFSZ";
+#endif
     Tree tree(false);
     WriteAll(tree.Work() / "a.tsvelm", "exit 1\n");
     WriteAll(tree.Work() / "b.tsvelm", "");
@@ -588,6 +599,9 @@ TEST(RunnerSignals, AFileSizeLimitIsReportedAsAWriteErrorAndKeepsTheOldLogs)
 // of SIGXFSZ ending it, so the unit fails and nothing half-written stays.
 TEST(RunnerSignals, UnderAFileSizeLimitTheRealChildFailsItsUnitWithTheReason)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's runtime writes a file before main, which the limit ends by SIGXFSZ";
+#endif
     Tree tree(true);
     WriteAll(tree.Work() / "u.tsvelm", "velmira-unit 1\nformat 0\nspread 8 8 #ffffffff\n");
     StartedRun run(tree, {"regression", "--create"}, 0);

@@ -36,6 +36,7 @@ using PNGTestSupport::Any;
 using PNGTestSupport::DecodedPixel;
 using PNGTestSupport::RGBA;
 using PNGTestSupport::WithAlpha;
+using PNGTestSupport::WrongPixels;
 
 using Raster::testing::Manager;
 using Raster::testing::SRGB;
@@ -130,27 +131,6 @@ DecodedPNG Write(const TemporaryFolder& folder, const Kernel::Counted<BitmapBase
             WriteBitmapToPNGUnconverted(png, *Any(bitmap), params);
     }
     return DecodePNG(path);
-}
-
-// Counts the pixels of `png` inside `rect` that differ from `expected(x, y)`
-// and the pixels outside it that are not zero.
-template <class Expected>
-int WrongPixels(const DecodedPNG& png, Kernel::RectT<int> rect, bool alpha, Expected&& expected)
-{
-    int wrong = 0;
-    for (int y = 0; y < png.height; ++y)
-        for (int x = 0; x < png.width; ++x) {
-            RGBA want{0, 0, 0, alpha ? 0 : -1};
-            if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
-                want = expected(x, y);
-                if (!alpha) want[3] = -1;
-            }
-            if (DecodedPixel(png, x, y) != want && ++wrong <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << DecodedPixel(png, x, y)[0] << " "
-                              << DecodedPixel(png, x, y)[1] << " " << DecodedPixel(png, x, y)[2] << " " << DecodedPixel(png, x, y)[3]
-                              << " instead of " << want[0] << " " << want[1] << " " << want[2] << " " << want[3];
-        }
-    return wrong;
 }
 
 template <class B>

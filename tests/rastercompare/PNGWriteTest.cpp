@@ -95,18 +95,7 @@ void ExpectRows(const DecodedPNG& png, const B& bitmap, Kernel::RectT<int> rect,
 {
     ASSERT_TRUE(png.ok) << png.error;
     ASSERT_EQ(png.channels, alpha ? 4 : 3);
-    int wrong = 0;
-    for (int y = 0; y < png.height; ++y)
-        for (int x = 0; x < png.width; ++x) {
-            RGBA expected{0, 0, 0, alpha ? 0 : -1};
-            if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
-                expected = Reference<B>(bitmap.GetPixel(x, y));
-                if (!alpha) expected[3] = -1;
-            }
-            if (DecodedPixel(png, x, y) != expected && ++wrong <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
-        }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(PNGTestSupport::WrongPixels(png, rect, alpha, [&](int x, int y) { return Reference<B>(bitmap.GetPixel(x, y)); }), 0);
 }
 
 template <class B>

@@ -43,8 +43,7 @@ TEST(DescribeRenderComparison, Texts)
     EXPECT_EQ(DescribeRenderComparison(resized), "Pixel diff count: 0, max channel diff: 0 (0 bit), spread: 2");
 }
 
-// A regression object whose metadata holds `stored` under "render performance"
-// (none when null), with the test's output captured.
+// What a threshold check answered, printed and left stored.
 struct ThresholdRun {
     bool result = false;
     bool changed = false;
@@ -52,22 +51,30 @@ struct ThresholdRun {
     std::vector<String> values;
 };
 
-ThresholdRun RunRenderTime(const char* stored, std::uint64_t t, bool hardware = false)
+// Runs `check(regression, key)` on a regression object whose metadata holds
+// `stored` under the key of `name` (none when null), with its output captured.
+template <class Check>
+ThresholdRun RunThreshold(const char* name, const char* stored, bool hardware, Check&& check)
 {
     Regression regression("u.tsvelm", RegressionOptions{.hardware = hardware});
     RegressionTestAccess::LoadMetadata(regression, "/nonexistent/u.tsvelm_baseline.metadata");
-    const String key = RegressionTestAccess::HardwareKey(regression, "render performance");
+    const String key = RegressionTestAccess::HardwareKey(regression, name);
     if (stored) RegressionTestAccess::Metadata(regression)->AddMetadataValueForKey(key, stored);
     ThresholdRun run;
     testing::internal::CaptureStdout();
-    {
-        TestScope test("Render performance");
-        run.result = RegressionTestAccess::CheckRenderTime(regression, test, key, t);
-    }
+    run.result = check(regression, key);
     run.out = testing::internal::GetCapturedStdout();
     run.changed = RegressionTestAccess::MetadataChanged(regression);
     run.values = RegressionTestAccess::Metadata(regression)->GetMetadataValuesForKey(key);
     return run;
+}
+
+ThresholdRun RunRenderTime(const char* stored, std::uint64_t t, bool hardware = false)
+{
+    return RunThreshold("render performance", stored, hardware, [t](Regression& regression, const String& key) {
+        TestScope test("Render performance");
+        return RegressionTestAccess::CheckRenderTime(regression, test, key, t);
+    });
 }
 
 TEST(RenderTimeThreshold, Table)
@@ -133,18 +140,11 @@ ThresholdRun RunMemory(const char* stored, std::uint64_t peak, bool renderFailed
     memory.ResetPlanarPeakUsage();
     memory.AddPlanar(peak);
     memory.RemovePlanar(peak);
-    Regression regression("u.tsvelm", RegressionOptions{.hardware = hardware});
-    RegressionTestAccess::LoadMetadata(regression, "/nonexistent/u.tsvelm_baseline.metadata");
-    const String key = RegressionTestAccess::HardwareKey(regression, "raster planar peak usage");
-    if (stored) RegressionTestAccess::Metadata(regression)->AddMetadataValueForKey(key, stored);
-    if (renderFailed) RegressionTestAccess::SetRenderFailed(regression);
-    ThresholdRun run;
-    testing::internal::CaptureStdout();
-    RegressionTestAccess::RasterMemoryTest(regression);
-    run.out = testing::internal::GetCapturedStdout();
-    run.changed = RegressionTestAccess::MetadataChanged(regression);
-    run.values = RegressionTestAccess::Metadata(regression)->GetMetadataValuesForKey(key);
-    return run;
+    return RunThreshold("raster planar peak usage", stored, hardware, [renderFailed](Regression& regression, const String&) {
+        if (renderFailed) RegressionTestAccess::SetRenderFailed(regression);
+        RegressionTestAccess::RasterMemoryTest(regression);
+        return false;  // the memory test answers by its output and metadata alone
+    });
 }
 
 TEST(RasterMemoryThreshold, Table)

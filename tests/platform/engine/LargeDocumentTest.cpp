@@ -140,6 +140,9 @@ public:
 
 TEST_F(EngineFixture, AHugeMalformedLineGivesAShortErrorAndIsNeverCopiedWhole)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's shadow memory multiplies the resident set this test bounds";
+#endif
     constexpr std::size_t kLineBytes = std::size_t(100) << 20;
     const std::string path = TempPath("huge-line.tsvelm");
     {

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Workers, DispatchTest, ::testing::Values(0u, 1u, 3u, 7u
 namespace Pool = Kernel::Dispatch::testing;
 
 // Runs loops of `counts` indices one after another; every index must run once.
-void RunLoops(std::initializer_list<std::size_t> counts)
+void RunLoops(const std::vector<std::size_t>& counts)
 {
     for (const std::size_t count : counts) {
         std::vector<std::atomic<int>> hits(count);
@@ -85,9 +85,12 @@ TEST(DispatchPool, StartsThreadsOnlyForIndicesThatWaitBeyondTheCallers)
 {
     struct Case {
         std::size_t limit;
-        std::initializer_list<std::size_t> loops;
+        std::vector<std::size_t> loops;
         std::size_t started;
     };
+    // A worker counts as idle from its start until it claims an index, and again
+    // before its loop returns: the count follows the loops, however the threads
+    // were scheduled (also pinned to one processor).
     const Case cases[] = {
         {3, {}, 0},        // asking the limit starts nothing
         {3, {0, 1}, 0},    // nothing to do, or one index for the caller
@@ -95,6 +98,8 @@ TEST(DispatchPool, StartsThreadsOnlyForIndicesThatWaitBeyondTheCallers)
         {3, {3}, 2},
         {3, {3, 100}, 3},  // a larger loop adds what the idle ones cannot take, up to the limit
         {0, {100}, 0},
+        {4, std::vector<std::size_t>(100, 2), 1},  // back-to-back loops reuse the one worker
+        {4, {100, 2, 3, 2}, 4},
     };
     for (const Case& c : cases) {
         Pool::SetWorkerCount(c.limit);

@@ -41,17 +41,28 @@ TEST(FileSystem, ExecutableDirectoryHasNoTrailingSeparator)
     EXPECT_EQ(bundleExe.str(), "/work/build");
 }
 
-TEST(PathTraitsUnix, RemoveLastComponentTable)
+// Every folder-and-name split of the code base answers by this one rule.
+TEST(PathTraitsUnix, SplitAtTheLastSeparatorTable)
 {
     struct Row {
         const char* in;
-        const char* out;
+        const char* folder;
+        const char* name;
+        const char* toOpen;
     };
     const Row rows[] = {
-        {"/a/b/c", "/a/b"}, {"/a/b/", "/a/b"}, {"a", ""},   {"/", "/"},  {"/a", "/"},
-        {"a/", "a"},        {"a/b", "a"},      {"", ""},    {"//", "/"}, {"./x", "."},
+        {"/a/b/c", "/a/b", "c", "/a/b"}, {"/a/b/", "/a/b", "", "/a/b"}, {"a", "", "a", "."},  {"/", "/", "", "/"},
+        {"/a", "/", "a", "/"},           {"a/", "a", "", "a"},          {"a/b", "a", "b", "a"}, {"", "", "", "."},
+        {"//", "/", "", "/"},            {"./x", ".", "x", "."},
     };
-    for (const Row& row : rows) EXPECT_EQ(PathTraitsUnix::RemoveLastComponent(String(row.in)).str(), row.out) << row.in;
+    for (const Row& row : rows) {
+        EXPECT_EQ(PathTraitsUnix::RemoveLastComponent(String(row.in)).str(), row.folder) << row.in;
+        EXPECT_EQ(PathTraitsUnix::LastComponent(String(row.in)).str(), row.name) << row.in;
+        const PathTraitsUnix::Split split = PathTraitsUnix::SplitLast(row.in);
+        EXPECT_EQ(split.folder, row.folder) << row.in;
+        EXPECT_EQ(split.name, row.name) << row.in;
+        EXPECT_EQ(PathTraitsUnix::FolderToOpen(row.in), row.toOpen) << row.in;
+    }
 }
 
 TEST(FileSystem, TemporaryDirectoryIsPrivateAndStable)

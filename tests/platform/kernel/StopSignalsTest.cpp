@@ -23,6 +23,14 @@ using Kernel::StopSignals;
 // catcher recorded (a first signal is kept over a second), 1 if it did not.
 [[noreturn]] void CatchThenResend(int signal, int second)
 {
+    // Both with their default action, whatever this program inherited (nohup, a background job).
+    sigset_t raised;
+    sigemptyset(&raised);
+    for (const int each : {signal, second}) {
+        std::signal(each, SIG_DFL);
+        sigaddset(&raised, each);
+    }
+    ::sigprocmask(SIG_UNBLOCK, &raised, nullptr);
     {
         const StopSignals stop;
         if (StopSignals::Caught() != 0) std::_Exit(1);
