@@ -1,0 +1,168 @@
+// Row bands deflated side by side and joined as pigz joins its blocks.
+#include "platform/raster/PNGBands.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/kernel/Dispatch.h"
+#include "platform/raster/PNGWriter.h"
+
+namespace Raster {
+
+namespace {
+
+constexpr std::size_t kWindow = 32768;       // deflate's history: what primes a band
+constexpr std::size_t kHeaderBytes = 2;      // the zlib header, before the first band's output
+constexpr std::size_t kTrailerBytes = 4;     // the Adler-32, after the last band's output
+constexpr std::uint8_t kUpFilter = 2;
+
+}  // namespace
+
+// One compressor and the output of its band: room for the zlib header before
+// the deflated bytes, so that the first band goes out in one piece.
+struct PNGBands::Band {
+    z_stream stream{};
+    bool ready = false;
+    std::vector<std::uint8_t> out;
+    std::size_t produced = 0;  // deflated bytes after the header's room
+    std::uint32_t adler = 1;
+    std::size_t inputBytes = 0;
+    bool ok = true;
+
+    ~Band()
+    {
+        if (ready) deflateEnd(&stream);
+    }
+
+    // Deflates `size` bytes at `input`, primed with the `primed` bytes before
+    // them, ending with a sync flush or, for the image's last band, the final block.
+    void Run(const std::uint8_t* input, std::size_t size, std::size_t primed, bool last, int level) noexcept
+    {
+        ok = false;
+        try {
+            if (!ready) {
+                // Z_FILTERED, as libpng deflates filtered rows.
+                if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return;
+                ready = true;
+            } else if (deflateReset(&stream) != Z_OK) {
+                return;
+            }
+            if (primed && deflateSetDictionary(&stream, input - primed, uInt(primed)) != Z_OK) return;
+            adler = std::uint32_t(adler32(1, input, uInt(size)));
+            inputBytes = size;
+            out.resize(kHeaderBytes + size / 4 + 64);
+            stream.next_in = const_cast<Bytef*>(input);
+            stream.avail_in = uInt(size);
+            produced = 0;
+            const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+            for (;;) {
+                stream.next_out = out.data() + kHeaderBytes + produced;
+                stream.avail_out = uInt(out.size() - kHeaderBytes - produced);
+                const uInt room = stream.avail_out;
+                const int status = deflate(&stream, flush);
+                produced += room - stream.avail_out;
+                if (status == Z_STREAM_END) break;
+                if (status != Z_OK && status != Z_BUF_ERROR) return;
+                if (stream.avail_out != 0 && !last) break;  // the flush is complete
+                out.resize(out.size() * 2);
+            }
+            out.resize(kHeaderBytes + produced + kTrailerBytes);
+            ok = true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+};
+
+std::uint32_t PNGBands::BandRows(std::size_t rowBytes)
+{
+    return std::uint32_t(std::max<std::size_t>(1, kBandBytes / (rowBytes + 1)));
+}
+
+PNGBands::PNGBands(PNGWriter& writer, std::size_t rowBytes, std::uint32_t height, int level)
+    : m_writer(writer), m_lineBytes(rowBytes + 1), m_height(height), m_bandRows(BandRows(rowBytes)), m_level(level)
+{
+    // As many bands at once as threads may work on them; an image of one band
+    // never reaches the pool.
+    const std::size_t bands = (std::size_t(height) + m_bandRows - 1) / m_bandRows;
+    const std::size_t batch = std::clamp<std::size_t>(Kernel::Dispatch::WorkerCount() + 1, 1, bands);
+    m_batchRows = std::uint32_t(std::min<std::size_t>(batch * m_bandRows, height));
+    m_data.resize(kWindow + std::size_t(m_batchRows) * m_lineBytes);
+    m_previous.assign(rowBytes, 0);
+    for (std::size_t i = 0; i < batch; ++i) m_bands.push_back(std::make_unique<Band>());
+}
+
+PNGBands::~PNGBands() = default;
+
+bool PNGBands::Fail(std::string message)
+{
+    m_failed = true;
+    m_message = std::move(message);
+    return false;
+}
+
+bool PNGBands::AddRow(const std::uint8_t* row)
+{
+    if (m_failed || m_rowsIn >= m_height) return false;
+    std::uint8_t* line = m_data.data() + kWindow + std::size_t(m_rowsHeld) * m_lineBytes;
+    // The first row's Up filter works against zeros, as libpng's does.
+    line[0] = kUpFilter;
+    for (std::size_t i = 0; i + 1 < m_lineBytes; ++i) line[i + 1] = std::uint8_t(row[i] - m_previous[i]);
+    std::memcpy(m_previous.data(), row, m_lineBytes - 1);
+    ++m_rowsIn;
+    ++m_rowsHeld;
+    if (m_rowsHeld == m_batchRows || m_rowsIn == m_height) return Deflate();
+    return true;
+}
+
+bool PNGBands::Deflate()
+{
+    const std::uint8_t* data = m_data.data() + kWindow;
+    const std::size_t count = (m_rowsHeld + m_bandRows - 1) / m_bandRows;
+    const bool ends = m_rowsIn == m_height;
+    const std::size_t bandBytes = std::size_t(m_bandRows) * m_lineBytes;
+    const std::size_t heldBytes = std::size_t(m_rowsHeld) * m_lineBytes;
+    auto run = [&](std::size_t i) {
+        const std::size_t begin = i * bandBytes;
+        const std::uint64_t before = m_streamBytes + begin;
+        m_bands[i]->Run(data + begin, std::min(bandBytes, heldBytes - begin),
+                        std::size_t(std::min<std::uint64_t>(before, kWindow)), ends && i + 1 == count, m_level);
+    };
+    try {
+        Kernel::Dispatch::DispatchParallelFor(count, run);
+    } catch (const std::bad_alloc&) {
+        return Fail("no memory to deflate the rows");
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Band& band = *m_bands[i];
+        if (!band.ok) return Fail("zlib could not deflate the rows");
+        m_adler = std::uint32_t(adler32_combine(m_adler, band.adler, z_off_t(band.inputBytes)));
+        std::uint8_t* bytes = band.out.data() + kHeaderBytes;
+        std::size_t size = band.produced;
+        if (m_streamBytes == 0 && i == 0) {
+            // 32 KiB window, deflate; the level field says "fastest".
+            bytes -= kHeaderBytes;
+            bytes[0] = 0x78;
+            bytes[1] = 0x01;
+            size += kHeaderBytes;
+        }
+        if (ends && i + 1 == count) {
+            std::uint8_t* trailer = bytes + size;
+            trailer[0] = std::uint8_t(m_adler >> 24);
+            trailer[1] = std::uint8_t(m_adler >> 16);
+            trailer[2] = std::uint8_t(m_adler >> 8);
+            trailer[3] = std::uint8_t(m_adler);
+            size += kTrailerBytes;
+        }
+        if (!m_writer.WriteImageData(bytes, size)) return Fail(m_writer.Message());
+    }
+    m_streamBytes += heldBytes;
+    // The batch's last 32 KiB prime the next batch's first band.
+    if (!ends) std::memmove(m_data.data(), m_data.data() + heldBytes, kWindow);
+    m_rowsHeld = 0;
+    return true;
+}
+
+}  // namespace Raster
