@@ -12,8 +12,9 @@ namespace Raster {
 class PNGWriter;
 
 // Takes the rows of one image in order, filters each with the Up filter and
-// deflates them in bands of about kBandBytes, a batch of bands at a time on
-// the pool, each band on its own compressor primed with the 32 KiB before it.
+// deflates them (ISA-L, level 1) in bands of about kBandBytes, a batch of
+// bands at a time on the pool, each band on its own compressor primed with the
+// 32 KiB before it.
 // A sync flush ends every band but the image's last, so the bands' outputs
 // join into one zlib stream, whose Adler-32 is combined from theirs; each
 // band's output goes to the writer as IDAT data, in order. An image of one
@@ -25,7 +26,7 @@ public:
 
     // `rowBytes`: the bytes of a row without its filter byte. May throw
     // std::bad_alloc.
-    PNGBands(PNGWriter& writer, std::size_t rowBytes, std::uint32_t height, int level);
+    PNGBands(PNGWriter& writer, std::size_t rowBytes, std::uint32_t height);
     ~PNGBands();
     PNGBands(const PNGBands&) = delete;
     PNGBands& operator=(const PNGBands&) = delete;
@@ -47,7 +48,6 @@ private:
     const std::size_t m_lineBytes;  // filter byte and row
     const std::uint32_t m_height;
     const std::uint32_t m_bandRows;
-    const int m_level;
     std::uint32_t m_batchRows = 0;  // rows a full batch holds
     std::vector<std::uint8_t> m_data;  // the previous batch's last 32 KiB, then this batch's filtered rows
     std::vector<std::uint8_t> m_previous;  // the last row as handed over

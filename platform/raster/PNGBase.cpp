@@ -84,8 +84,7 @@ PNGBase::PNGBase(std::string_view path, std::int32_t width, std::int32_t height,
         return;
     }
     try {
-        state.rows = std::make_unique<PNGBands>(state.writer, state.zeroRow.size(), std::uint32_t(height),
-                                                kCompressionLevel);
+        state.rows = std::make_unique<PNGBands>(state.writer, state.zeroRow.size(), std::uint32_t(height));
     } catch (const std::bad_alloc&) {
         Fail("no memory for a band of rows");
     }

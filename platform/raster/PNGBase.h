@@ -57,9 +57,9 @@ public:
     std::uint64_t GetWriteRowCalls() const { return m_writeRowCalls; }
     std::uint64_t GetRowsHandedOver() const { return m_rowsHandedOver; }
 
-    // The zlib level and the row filter (the only one, PNGBands applies it)
-    // every file is written with, chosen by measurement on illustration-like
-    // images: see bench/png.
+    // The deflate level (the fastest: zlib's 1, and ISA-L's 1, which PNGBands
+    // uses) and the row filter (the only one) every file is written with,
+    // chosen by measurement on illustration-like images: see bench/png.
     static constexpr int kCompressionLevel = 1;
     static constexpr int kRowFilter = 0x20;  // PNG_FILTER_UP
 

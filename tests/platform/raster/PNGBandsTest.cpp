@@ -77,7 +77,8 @@ OwnDecode DecodeOwn(const Bytes& file)
     Bytes filtered((stride + 1) * result.height);
     uLongf size = filtered.size();
     uLong consumed = idat.size();
-    if (uncompress2(filtered.data(), &size, idat.data(), &consumed) != Z_OK) return Failed("the stream does not inflate");
+    if (uncompress2(filtered.data(), &size, idat.data(), &consumed) != Z_OK)
+        return Failed("the stream does not inflate");
     if (size != filtered.size() || consumed != idat.size()) return Failed("the stream has another length");
     result.samples.assign(stride * result.height, 0);
     for (std::size_t y = 0; y < result.height; ++y) {
