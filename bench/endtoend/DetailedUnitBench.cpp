@@ -13,7 +13,7 @@
 // Options: --velmira=PATH (another build's executable), --before=PATH (an
 // earlier build's executable, timed in each round just before this one's, so
 // both columns come from one session), --runs=N (default 5), --odiff=PATH,
-// --size=WxH (the drawing scaled to the area), --format=N (the unit's pixel
+// --size=WxH (the drawing scaled to the area, within a unit's limit), --format=N (the unit's pixel
 // format code, colours as the unit format maps them).
 #include <fcntl.h>
 #include <spawn.h>
@@ -47,10 +47,14 @@ constexpr int kRects = 453546, kPixels = 210000, kChanged = 200;
 
 using EndToEnd::Median;
 
-// The unit's size and format; the drawing's counts follow the area.
+// The unit's size and format; the drawing's counts follow the area, up to
+// what a unit document may hold (a million operations).
 struct Shape {
     int width = kWidth, height = kHeight, format = 0;
-    int Scaled(int count) const { return int(double(count) * width * height / (double(kWidth) * kHeight)); }
+    int Scaled(int count) const
+    {
+        return int(double(count) * std::min(1.45, double(width) * height / (double(kWidth) * kHeight)));
+    }
 };
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
