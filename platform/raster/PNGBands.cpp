@@ -20,15 +20,28 @@ constexpr std::size_t kHeaderBytes = 2;      // the zlib header, before the firs
 constexpr std::size_t kTrailerBytes = 4;     // the Adler-32, after the last band's output
 constexpr std::uint8_t kUpFilter = 2;
 
+// ISA-L's deflate: at its level 1 about four times as fast as zlib's level 1
+// on illustration rows, and no larger. Its state and level buffer (the small
+// one: on illustration rows the same bytes as the default's, in a third of
+// the memory) belong to the thread that deflates, so that images written side
+// by side need no more of them than there are threads.
+struct Compressor {
+    isal_zstream stream;
+    std::uint8_t level[ISAL_DEF_LVL1_SMALL];
+};
+
+// Null when there is no memory for it. Must not throw.
+Compressor* ThreadCompressor() noexcept
+{
+    thread_local std::unique_ptr<Compressor> compressor(new (std::nothrow) Compressor);
+    return compressor.get();
+}
+
 }  // namespace
 
-// One compressor and the output of its band: room for the zlib header before
-// the deflated bytes, so that the first band goes out in one piece. ISA-L's
-// deflate: at its level 1 about four times as fast as zlib's level 1 on
-// illustration rows, and no larger.
+// The output of one band: room for the zlib header before the deflated
+// bytes, so that the first band goes out in one piece.
 struct PNGBands::Band {
-    isal_zstream stream;
-    std::vector<std::uint8_t> levelBuffer;
     std::vector<std::uint8_t> out;  // kept from band to band: grown, never shrunk
     std::size_t produced = 0;       // deflated bytes after the header's room
     std::uint32_t adler = 1;
@@ -40,17 +53,19 @@ struct PNGBands::Band {
     void Run(const std::uint8_t* input, std::size_t size, std::size_t primed, bool last) noexcept
     {
         ok = false;
+        Compressor* compressor = ThreadCompressor();
+        if (!compressor) return;
         try {
-            // The small buffer: on illustration rows the same bytes as the default's, in a third of the memory.
-            if (levelBuffer.empty()) levelBuffer.resize(ISAL_DEF_LVL1_SMALL);
-            if (out.size() < kHeaderBytes + size / 2 + 1024) out.resize(kHeaderBytes + size / 2 + 1024);
+            // Rows of an illustration deflate to a tenth or less; noise grows the buffer.
+            if (out.size() < kHeaderBytes + size / 8 + 1024) out.resize(kHeaderBytes + size / 8 + 1024);
         } catch (const std::bad_alloc&) {
             return;
         }
+        isal_zstream& stream = compressor->stream;
         isal_deflate_init(&stream);
         stream.level = 1;  // the fastest, as PNGBase::kCompressionLevel asks
-        stream.level_buf = levelBuffer.data();
-        stream.level_buf_size = std::uint32_t(levelBuffer.size());
+        stream.level_buf = compressor->level;
+        stream.level_buf_size = sizeof compressor->level;
         if (primed && isal_deflate_set_dict(&stream, const_cast<std::uint8_t*>(input - primed),
                                             std::uint32_t(primed)) != COMP_OK)
             return;
@@ -94,10 +109,12 @@ std::uint32_t PNGBands::BandRows(std::size_t rowBytes)
 PNGBands::PNGBands(PNGWriter& writer, std::size_t rowBytes, std::uint32_t height)
     : m_writer(writer), m_lineBytes(rowBytes + 1), m_height(height), m_bandRows(BandRows(rowBytes))
 {
-    // As many bands at once as threads may work on them; an image of one band
-    // never reaches the pool.
+    // Half as many bands at once as threads may work on them: a failing
+    // unit's images are written side by side, and together they keep every
+    // thread busy with that much memory. An image of one band never reaches
+    // the pool.
     const std::size_t bands = (std::size_t(height) + m_bandRows - 1) / m_bandRows;
-    const std::size_t batch = std::clamp<std::size_t>(Kernel::Dispatch::WorkerCount() + 1, 1, bands);
+    const std::size_t batch = std::clamp<std::size_t>((Kernel::Dispatch::WorkerCount() + 2) / 2, 1, bands);
     m_batchRows = std::uint32_t(std::min<std::size_t>(batch * m_bandRows, height));
     m_data.resize(kWindow + std::size_t(m_batchRows) * m_lineBytes);
     m_previous.assign(rowBytes, 0);

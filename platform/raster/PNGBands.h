@@ -22,7 +22,7 @@ class PNGWriter;
 // and Message() says why.
 class PNGBands {
 public:
-    static constexpr std::size_t kBandBytes = std::size_t(256) << 10;
+    static constexpr std::size_t kBandBytes = std::size_t(128) << 10;
 
     // `rowBytes`: the bytes of a row without its filter byte. May throw
     // std::bad_alloc.

@@ -154,12 +154,12 @@ std::size_t LibpngSize(int width, int height, bool alpha, const Bytes& rows)
     return size;
 }
 
-// Five bands on a pool of two helpers: two batches, the second primed by the
-// first's last 32 KiB; every band but the last ends with a flush.
+// Ten bands on a pool of four helpers: batches of three, each primed by the
+// last 32 KiB before it; every band but the last ends with a flush.
 TEST(PNGBandsTest, BandsJoinIntoOneStreamThatBothDecodersReadAsWritten)
 {
     TestSupport::TemporaryFolder folder;
-    Kernel::Dispatch::testing::SetWorkerCount(2);
+    Kernel::Dispatch::testing::SetWorkerCount(4);
     for (const bool alpha : {true, false}) {
         const int width = 300, height = 1000, channels = alpha ? 4 : 3;
         const Bytes rows = MakeRows(width, height, channels);
@@ -196,7 +196,7 @@ TEST(PNGBandsTest, AnImageOfOneBandStartsNoThread)
         std::size_t workers;
     };
     TestSupport::TemporaryFolder folder;
-    for (const Case& c : {Case{1, 1, 1, 0}, Case{32, 32, 1, 0}, Case{256, 255, 1, 0}, Case{256, 256, 2, 1}}) {
+    for (const Case& c : {Case{1, 1, 1, 0}, Case{32, 32, 1, 0}, Case{128, 255, 1, 0}, Case{128, 256, 2, 1}}) {
         Kernel::Dispatch::testing::SetWorkerCount(4);
         const Bytes rows = MakeRows(c.width, c.height, 4);
         const std::string path = folder.File("small.png");
