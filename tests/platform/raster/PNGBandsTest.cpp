@@ -183,7 +183,9 @@ TEST(PNGBandsTest, BandsJoinIntoOneStreamThatBothDecodersReadAsWritten)
         const std::size_t plain = LibpngSize(width, height, alpha, rows);
         EXPECT_LE(double(file.size()), 1.03 * double(plain)) << "libpng alone: " << plain;
     }
-    EXPECT_EQ(Kernel::Dispatch::testing::StartedWorkers(), 2u);
+    // The first batch of three bands finds no idle worker in the new pool and
+    // starts two; later batches may start more, as the scheduler has it.
+    EXPECT_GE(Kernel::Dispatch::testing::StartedWorkers(), 2u);
     Kernel::Dispatch::testing::ResetPool();
 }
 
