@@ -88,18 +88,21 @@ void FinishPNGRow(Accessor& in, const PNGWriteState& state, std::int32_t y, std:
 // columns of each band row are walked as ConvertPNGColumns walks a whole
 // row (tile widths are multiples of 32), so the spans are the same.
 // A reduced level is read row by row: its rows repeat and its tiles are few.
-template <class B, class Transform, class Rules>
-void WritePNGRows(const B& source, Raster::PNGRGBA8& png, const PNGWriteState& state, std::int32_t x0, std::int32_t y0,
-                  std::int32_t x1, std::int32_t y1, std::int32_t progress, Transform mapping, Rules& rules)
+//
+// WritePNGRowsFrom reads through any accessor of B's pixels that walks as
+// ConstPixelAccessor does (kScaled, MoveToPixel, AdvancePixel, SpanRead,
+// Pointer, Release).
+template <class B, class Accessor, class Rules>
+void WritePNGRowsFrom(Accessor& in, Raster::PNGRGBA8& png, const PNGWriteState& state, std::int32_t x0,
+                      std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t progress, Rules& rules)
 {
     PNGPixelAccessor out(png);
-    ConstPixelAccessor<B, Transform> in(source, mapping);
     if (Raster::IsCancelled(state.cancel)) return;
     if (y1 <= y0) return;
     const bool alpha = out.hasAlpha;
     PNGSpanBuffers<B> buffers;
 
-    if constexpr (ConstPixelAccessor<B, Transform>::kScaled) {
+    if constexpr (Accessor::kScaled) {
         for (std::int32_t y = y0; y < y1; ++y) {
             if (Raster::IsCancelled(state.cancel)) return;
             out.BeginRow(x0, y);
@@ -133,4 +136,12 @@ void WritePNGRows(const B& source, Raster::PNGRGBA8& png, const PNGWriteState& s
         }
     }
     in.Release();
+}
+
+template <class B, class Transform, class Rules>
+void WritePNGRows(const B& source, Raster::PNGRGBA8& png, const PNGWriteState& state, std::int32_t x0, std::int32_t y0,
+                  std::int32_t x1, std::int32_t y1, std::int32_t progress, Transform mapping, Rules& rules)
+{
+    ConstPixelAccessor<B, Transform> in(source, mapping);
+    WritePNGRowsFrom<B>(in, png, state, x0, y0, x1, y1, progress, rules);
 }

@@ -6,6 +6,8 @@
 #include "rastercompare/OperationParams.h"
 #include "rastercompare/PNGWriteParams.h"
 
+struct DifferencesParams;
+
 // Both run on the calling thread, fill the PNG's rows from the top and
 // return nothing. Codes other than 0, 1, 2, 3, 4, 5 and 9 leave the PNG
 // untouched. A bitmap whose reduced-level flag is set and that has a valid
@@ -24,3 +26,12 @@ void WriteBitmapToPNG(Raster::PNGRGBA8& png, const Raster::AnyBitmap& bitmap, PN
 // Never converts colour: the channels are brought to 8 bits by fixed rules.
 // Null params: the whole bitmap, nothing can cancel it, no progress, no flag.
 void WriteBitmapToPNGUnconverted(Raster::PNGRGBA8& png, const Raster::AnyBitmap& bitmap, OperationParams* params);
+
+// Writes what WriteBitmapToPNGUnconverted writes of `current` after
+// MarkDifferences(current, baseline, &params), without changing either
+// bitmap: each row is marked as it is encoded. Nothing is written, and the
+// answer is false, when the two differ in format or size, the format is not
+// handled, or either bitmap has its reduced-level flag set (then only marking
+// and writing in turn give those rows).
+bool WriteDifferencesToPNG(Raster::PNGRGBA8& png, const Raster::AnyBitmap& current, const Raster::AnyBitmap& baseline,
+                           DifferencesParams& params);

@@ -1,9 +1,11 @@
 // The baseline, failure and difference images written beside a unit for a failing spread.
 #include "regression/ComparisonImages.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/kernel/Dispatch.h"
+#include "platform/raster/PNGBands.h"
 #include "rastercompare/MarkDifferences.h"
 #include "rastercompare/PNGWrite.h"
 #include "rastercompare/PNGWriteParams.h"
@@ -44,22 +46,30 @@ void WriteComparisonImages(const String& unitPath, const String& suffix, Raster:
         differencePNG = std::make_unique<Raster::PNGRGBA8>(differencePath.view(), current.GetWidth(),
                                                            current.GetHeight(), options);
 
-    // The baseline image goes out beside the other two: nothing else writes the
-    // baseline bitmap, while the difference image is marked into the current one
-    // and so waits for the failure image. Each writer reports into its own params.
-    PNGWriteParams baselineColour = colour;
-    Kernel::Dispatch::DispatchParallelFor(2, [&](std::size_t job) {
+    // Each image has its own job: the difference image is made from the two
+    // bitmaps as it is encoded, so it waits for nothing. Images of one band
+    // keep to two jobs, as they start no thread for their bands either.
+    DifferencesParams difference;
+    difference.bits = settings.bits;
+    const std::size_t rowBytes = std::size_t(std::max(current.GetWidth(), 0)) * 4;  // RGBA
+    const bool oneBand = std::int64_t(Raster::PNGBands::BandRows(rowBytes)) >= std::int64_t(current.GetHeight());
+    const std::size_t jobs = differencePNG && !oneBand ? 3 : 2;
+    bool differenceWritten = false;
+    PNGWriteParams baselineColour = colour;  // each writer reports into its own params
+    Kernel::Dispatch::DispatchParallelFor(jobs, [&](std::size_t job) {
         if (job == 0) {
             WriteBitmapToPNG(*baselinePNG, baseline, &baselineColour);
             return;
         }
-        WriteBitmapToPNG(*failurePNG, current, &colour);
-        if (!differencePNG) return;
-        DifferencesParams difference;
-        difference.bits = settings.bits;
+        if (job == 1) WriteBitmapToPNG(*failurePNG, current, &colour);
+        if (differencePNG && (job == 2 || jobs == 2))
+            differenceWritten = WriteDifferencesToPNG(*differencePNG, current, baseline, difference);
+    });
+    // A reduced level: marked into the current bitmap once nothing else reads it.
+    if (differencePNG && !differenceWritten) {
         MarkDifferences(current, baseline, &difference);
         WriteBitmapToPNGUnconverted(*differencePNG, current, nullptr);
-    });
+    }
     // Closed in the order difference, failure, baseline.
     differencePNG.reset();
     failurePNG.reset();

@@ -21,10 +21,12 @@ struct ComparisonImageSettings {
 // The unit path, then ".suffix" when the suffix is not empty.
 Kernel::String ComparisonImageBase(const Kernel::String& unitPath, const Kernel::String& suffix);
 
-// Writes <base>.baseline.png and <base>.failure.png (colours converted), then
-// overwrites `current` with the difference picture and writes it unconverted
-// as <base>.difference.png. The difference image is made only when the two
-// bitmaps share format and size; otherwise its file is not created at all.
-// Nothing is checked or reported.
+// Writes <base>.baseline.png and <base>.failure.png (colours converted) and,
+// side by side with them, <base>.difference.png: the difference picture that
+// MarkDifferences(current, baseline) makes, written unconverted. The
+// difference image is made only when the two bitmaps share format and size;
+// otherwise its file is not created at all. `current` keeps its pixels, unless
+// a bitmap has its reduced-level flag set: then the picture is marked into it
+// after the failure image. Nothing is checked or reported.
 void WriteComparisonImages(const Kernel::String& unitPath, const Kernel::String& suffix, Raster::AnyBitmap& current,
                            Raster::AnyBitmap& baseline, const ComparisonImageSettings& settings);

@@ -1,15 +1,20 @@
 // End to end on a detailed document: `Velmira regression --file` on a failing
 // 3446 x 10728 RGBA 8-bit unit drawn with about 663,000 drawing lines (20 MB of
-// text), beside a stand-alone image differ (odiff) on the PNG pair of the same
-// two renders, alternating in one run; then the time between the unit child's
-// protocol lines (the steps of the test sequence).
+// text), beside the same run with --nodump (no comparison images) and a
+// stand-alone image differ (odiff, `-t 0`: exact, as our comparison is) on the
+// PNG pair of the same two renders, alternating in one run; then the time
+// between the unit child's protocol lines (the steps of the test sequence).
 //
-// The unit and its baseline are generated under <build>/bench-endtoend/detailed.
-// odiff is taken from --odiff=PATH or <build>/bench-tools (install-odiff.sh);
-// without it that column is left out and the run says so.
+// The unit and its baseline are generated under <build>/bench-endtoend/detailed
+// (another size or format: a folder of its own). odiff is taken from
+// --odiff=PATH or <build>/bench-tools (install-odiff.sh); without it that
+// column is left out and the run says so.
 //
-// Options: --velmira=PATH (another build's executable), --runs=N (default 5),
-// --odiff=PATH.
+// Options: --velmira=PATH (another build's executable), --before=PATH (an
+// earlier build's executable, timed in each round just before this one's, so
+// both columns come from one session), --runs=N (default 5), --odiff=PATH,
+// --size=WxH (the drawing scaled to the area, within a unit's limit), --format=N (the unit's pixel
+// format code, colours as the unit format maps them).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,7 +30,10 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "EndToEndSupport.h"
 
 extern char** environ;
 
@@ -37,15 +45,19 @@ namespace {
 constexpr int kWidth = 3446, kHeight = 10728;
 constexpr int kRects = 453546, kPixels = 210000, kChanged = 200;
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using EndToEnd::Median;
 
-double Median(std::vector<double> values)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+// The unit's size and format; the drawing's counts follow the area, up to
+// what a unit document may hold (a million operations).
+struct Shape {
+    int width = kWidth, height = kHeight, format = 0;
+    int Scaled(int count) const
+    {
+        return int(double(count) * std::min(1.45, double(width) * height / (double(kWidth) * kHeight)));
+    }
+};
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // A child with its standard output on `out` (or discarded) and standard error
 // discarded; -1 when it could not be started.
@@ -73,62 +85,52 @@ int Wait(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Wall time of a whole process, -1 when it could not be started.
-double TimeRun(const std::vector<std::string>& words, const fs::path& folder, int* status = nullptr)
-{
-    const auto start = Clock::now();
-    const pid_t pid = Start(words, folder, -1);
-    if (pid < 0) return -1;
-    const int exit = Wait(pid);
-    if (status) *status = exit;
-    return Milliseconds(Clock::now() - start);
-}
-
 // Small rectangles of 1 to 24 pixels a side all over the spread, then single
 // pixels; with `changed`, that many magenta pixels drawn last.
-void WriteUnit(const fs::path& path, int changed)
+void WriteUnit(const fs::path& path, const Shape& shape, int changed)
 {
-    std::string text = "velmira-unit 1\nformat 0\nspread " + std::to_string(kWidth) + " " + std::to_string(kHeight) +
-                       " #f0f0f0ff\n";
-    text.reserve(21u << 20);
+    const int width = shape.width, height = shape.height;
+    std::string text = "velmira-unit 1\nformat " + std::to_string(shape.format) + "\nspread " + std::to_string(width) +
+                       " " + std::to_string(height) + " #f0f0f0ff\n";
+    text.reserve(std::size_t(shape.Scaled(21 << 20)));
     char line[96];
     std::mt19937 random(7);  // the engine's sequence is fixed by the standard: the same unit everywhere
-    for (int i = 0; i < kRects; ++i) {
+    for (int i = 0; i < shape.Scaled(kRects); ++i) {
         const std::uint32_t a = std::uint32_t(random()), b = std::uint32_t(random());
-        std::snprintf(line, sizeof line, "rect 0 %u %u %u %u #%06" PRIx32 "ff\n", a % kWidth, b % kHeight,
+        std::snprintf(line, sizeof line, "rect 0 %u %u %u %u #%06" PRIx32 "ff\n", a % width, b % height,
                       1 + (a >> 24) % 24, 1 + (b >> 24) % 24, std::uint32_t(random()) & 0xffffff);
         text += line;
     }
-    for (int i = 0; i < kPixels; ++i) {
+    for (int i = 0; i < shape.Scaled(kPixels); ++i) {
         const std::uint32_t a = std::uint32_t(random());
-        std::snprintf(line, sizeof line, "pixel 0 %u %u #%08" PRIx32 "\n", a % kWidth, (a >> 8) % kHeight,
+        std::snprintf(line, sizeof line, "pixel 0 %u %u #%08" PRIx32 "\n", a % width, (a >> 8) % height,
                       std::uint32_t(random()));
         text += line;
     }
     std::mt19937 changes(99);
     for (int i = 0; i < changed; ++i) {
         const std::uint32_t a = std::uint32_t(changes());
-        std::snprintf(line, sizeof line, "pixel 0 %u %u #ff00ffff\n", a % kWidth, (a >> 8) % kHeight);
+        std::snprintf(line, sizeof line, "pixel 0 %u %u #ff00ffff\n", a % width, (a >> 8) % height);
         text += line;
     }
     std::ofstream(path, std::ios::binary) << text;
 }
 
 // The failing unit beside a baseline made by --create from its text without the changed pixels.
-fs::path MakeUnit(const std::string& velmira, const fs::path& folder)
+fs::path MakeUnit(const std::string& velmira, const fs::path& folder, const Shape& shape)
 {
     const fs::path unit = folder / "detailed.tsvelm";
     fs::create_directories(folder);
     if (!fs::exists(unit.string() + "_baseline")) {
-        WriteUnit(unit, 0);
-        int status = -1;
-        TimeRun({velmira, "regression", "--file", unit.string(), "--create"}, folder, &status);
-        if (status != 0 || !fs::exists(unit.string() + "_baseline")) {
-            std::fprintf(stderr, "could not make the baseline (exit %d)\n", status);
+        WriteUnit(unit, shape, 0);
+        const EndToEnd::Outcome made =
+            EndToEnd::Run({velmira, "regression", "--file", unit.string(), "--create"}, folder);
+        if (made.status != 0 || !fs::exists(unit.string() + "_baseline")) {
+            std::fprintf(stderr, "could not make the baseline (exit %d)\n", made.status);
             std::exit(1);
         }
     }
-    WriteUnit(unit, kChanged);
+    WriteUnit(unit, shape, kChanged);
     return unit;
 }
 
@@ -188,53 +190,115 @@ fs::path FindOdiff(const fs::path& build, const std::string& given)
     return {};
 }
 
+// The times and peaks of one kind of run, round by round.
+struct Column {
+    explicit Column(std::string label) : name(std::move(label)) {}
+    std::string name;
+    std::vector<double> ms, peak;
+    void Add(const EndToEnd::Outcome& outcome)
+    {
+        ms.push_back(outcome.ms);
+        peak.push_back(outcome.peakMiB);
+    }
+};
+
+// Median of the per-round ratios a / b.
+double RatioOf(const Column& a, const Column& b)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.ms.size() && i < b.ms.size(); ++i) ratios.push_back(a.ms[i] / b.ms[i]);
+    return Median(ratios);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string velmira = VELMIRA_EXECUTABLE, odiffPath;
+    std::string velmira = VELMIRA_EXECUTABLE, before, odiffPath;
     int runs = 5;
+    Shape shape;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.rfind("--velmira=", 0) == 0) velmira = fs::absolute(word.substr(10)).string();
+        else if (word.rfind("--before=", 0) == 0) before = fs::absolute(word.substr(9)).string();
         else if (word.rfind("--odiff=", 0) == 0) odiffPath = fs::absolute(word.substr(8)).string();
         else if (word.rfind("--runs=", 0) == 0) runs = std::max(1, std::atoi(word.c_str() + 7));
-        else {
-            std::fprintf(stderr, "usage: %s [--velmira=PATH] [--runs=N] [--odiff=PATH]\n", argv[0]);
+        else if (word.rfind("--format=", 0) == 0) shape.format = std::atoi(word.c_str() + 9);
+        else if (word.rfind("--size=", 0) == 0 &&
+                 std::sscanf(word.c_str() + 7, "%dx%d", &shape.width, &shape.height) == 2 && shape.width > 0 &&
+                 shape.height > 0) {
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--velmira=PATH] [--before=PATH] [--runs=N] [--odiff=PATH] [--size=WxH] "
+                         "[--format=N]\n",
+                         argv[0]);
             return 2;
         }
     }
     const fs::path build = fs::path(VELMIRA_EXECUTABLE).parent_path().parent_path().parent_path().parent_path();
-    const fs::path unit = MakeUnit(velmira, build / "bench-endtoend" / "detailed");
+    std::string name = "detailed";
+    if (shape.width != kWidth || shape.height != kHeight || shape.format != 0)
+        name += "-" + std::to_string(shape.width) + "x" + std::to_string(shape.height) + "-f" +
+                std::to_string(shape.format);
+    const fs::path unit = MakeUnit(velmira, build / "bench-endtoend" / name, shape);
+    const fs::path folder = unit.parent_path();
     const fs::path odiff = FindOdiff(build, odiffPath);
     const std::string metadata = unit.string() + "_baseline.metadata";
 
-    std::vector<double> whole, peer, ratios;
-    std::map<std::string, std::vector<double>> steps;
-    std::vector<std::string> order;
+    // Every run starts from no metadata, so that each does the same work.
+    auto runUnit = [&](const std::string& executable, bool dump) {
+        fs::remove(metadata);
+        std::vector<std::string> words{executable, "regression", "--file", unit.string()};
+        if (!dump) words.push_back("--nodump");
+        const EndToEnd::Outcome outcome = EndToEnd::Run(words, folder);
+        if (outcome.status == 0) std::fprintf(stderr, "the failing unit passed\n");
+        return outcome;
+    };
+    Column whole("regression --file, failing detailed unit"), nodump("the same with --nodump"),
+        wholeBefore("before: regression --file"), nodumpBefore("before: the same with --nodump"),
+        peer("odiff -t 0 on the PNG pair");
+    std::map<std::string, std::vector<double>> steps, stepsBefore;
+    std::vector<std::string> order, orderBefore;
     for (int run = 0; run < runs; ++run) {
-        fs::remove(metadata);  // every run does the same work
-        int status = 0;
-        whole.push_back(TimeRun({velmira, "regression", "--file", unit.string()}, unit.parent_path(), &status));
-        if (status == 0) std::fprintf(stderr, "the failing unit passed\n");
-        if (!odiff.empty()) {
-            peer.push_back(TimeRun({odiff.string(), unit.string() + ".baseline.png", unit.string() + ".failure.png",
-                                    (unit.parent_path() / "odiff-diff.png").string()},
-                                   unit.parent_path()));
-            ratios.push_back(whole.back() / peer.back());
+        if (!before.empty()) wholeBefore.Add(runUnit(before, true));
+        whole.Add(runUnit(velmira, true));
+        if (!odiff.empty())
+            peer.Add(EndToEnd::Run({odiff.string(), "-t", "0", unit.string() + ".baseline.png",
+                                    unit.string() + ".failure.png", (folder / "odiff-diff.png").string()},
+                                   folder));
+        if (!before.empty()) nodumpBefore.Add(runUnit(before, false));
+        nodump.Add(runUnit(velmira, false));
+        if (!before.empty()) {
+            fs::remove(metadata);
+            TimeSteps(before, unit, stepsBefore, orderBefore);
         }
         fs::remove(metadata);
         TimeSteps(velmira, unit, steps, order);
     }
-    std::printf("runs: %d, executable: %s\n", runs, velmira.c_str());
-    std::printf("%-58s %9.1f ms\n", "regression --file, failing detailed unit", Median(whole));
-    if (odiff.empty()) {
-        std::printf("odiff not installed (bench/endtoend/install-odiff.sh, or --odiff=PATH): no peer, no ratio\n");
-    } else {
-        std::printf("%-58s %9.1f ms\n", "odiff on the PNG pair", Median(peer));
-        std::printf("regression / odiff: %.2f (median of per-run ratios)\n", Median(ratios));
+    std::printf("runs: %d, %d x %d, format %d, executable: %s\n", runs, shape.width, shape.height, shape.format,
+                velmira.c_str());
+    if (!before.empty()) std::printf("before: %s\n", before.c_str());
+    const double bitmapMiB = double(shape.width) * shape.height * 4 / (1 << 20);
+    std::printf("%-46s %9s %12s  (an 8-bit RGBA bitmap: %.1f MiB)\n", "median of the rounds", "time", "peak",
+                bitmapMiB);
+    for (const Column* column : {&whole, &nodump, &wholeBefore, &nodumpBefore, &peer})
+        if (!column->ms.empty())
+            std::printf("%-46s %9.1f ms %8.1f MiB\n", column->name.c_str(), Median(column->ms), Median(column->peak));
+    std::printf("ratios (median of per-round ratios):\n");
+    std::printf("  whole run / --nodump run: %.2f\n", RatioOf(whole, nodump));
+    if (!odiff.empty()) std::printf("  whole run / odiff: %.2f\n", RatioOf(whole, peer));
+    if (!before.empty()) {
+        std::printf("  before: whole run / --nodump run: %.2f\n", RatioOf(wholeBefore, nodumpBefore));
+        if (!odiff.empty()) std::printf("  before: whole run / odiff: %.2f\n", RatioOf(wholeBefore, peer));
+        std::printf("  whole run / before's whole run: %.2f\n", RatioOf(whole, wholeBefore));
     }
-    std::printf("the unit child alone, per step (median):\n");
-    for (const std::string& name : order) std::printf("  %-56s %9.1f ms\n", name.c_str(), Median(steps[name]));
+    if (odiff.empty())
+        std::printf("odiff not installed (bench/endtoend/install-odiff.sh, or --odiff=PATH): no peer, no ratio\n");
+    std::printf("the unit child alone, per step (median)%s:\n", before.empty() ? "" : ", this build | before");
+    for (const std::string& step : order) {
+        std::printf("  %-56s %9.1f ms", step.c_str(), Median(steps[step]));
+        if (!before.empty() && stepsBefore.count(step)) std::printf(" | %9.1f ms", Median(stepsBefore[step]));
+        std::printf("\n");
+    }
     return 0;
 }

@@ -1,5 +1,5 @@
-// The PNG file writer: rows through one libpng stream into a file that
-// appears under its name only once finished.
+// The PNG file writer: libpng's header and chunks around rows deflated in
+// bands, into a file that appears under its name only once finished.
 #include "platform/raster/PNGBase.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "platform/kernel/AtomicFile.h"
 #include "platform/kernel/ShownText.h"
 #include "platform/kernel/Trace.h"
+#include "platform/raster/PNGBands.h"
 #include "platform/raster/PNGWriter.h"
 
 namespace Raster {
@@ -46,6 +47,7 @@ struct PNGBase::State {
 
     Kernel::AtomicFile file;  // appears under its name only once finished
     PNGWriter writer;
+    std::unique_ptr<PNGBands> rows;  // filters and deflates the rows
     std::vector<std::uint8_t> zeroRow;
 };
 
@@ -77,9 +79,15 @@ PNGBase::PNGBase(std::string_view path, std::int32_t width, std::int32_t height,
     }
     PNGWriter::Settings settings;
     settings.colourType = options.GetAlpha() ? kPNGColourTypeRGBA : kPNGColourTypeRGB;
-    settings.compressionLevel = kCompressionLevel;
-    settings.rowFilters = kRowFilter;
-    if (!state.writer.Start(std::uint32_t(width), std::uint32_t(height), settings)) Fail(state.writer.Message());
+    if (!state.writer.Start(std::uint32_t(width), std::uint32_t(height), settings)) {
+        Fail(state.writer.Message());
+        return;
+    }
+    try {
+        state.rows = std::make_unique<PNGBands>(state.writer, state.zeroRow.size(), std::uint32_t(height));
+    } catch (const std::bad_alloc&) {
+        Fail("no memory for a band of rows");
+    }
 }
 
 PNGBase::~PNGBase() { Finish(); }
@@ -87,10 +95,10 @@ PNGBase::~PNGBase() { Finish(); }
 void PNGBase::PutRow(std::int32_t y, const std::uint8_t* bytes)
 {
     if (!IsGood() || y < m_nextRow || y >= m_height) return;
-    PNGWriter& writer = m_state->writer;
+    PNGBands& rows = *m_state->rows;
     for (; m_nextRow < y; ++m_nextRow)
-        if (!writer.WriteRow(m_state->zeroRow.data())) return Fail(writer.Message());
-    if (!writer.WriteRow(bytes)) return Fail(writer.Message());
+        if (!rows.AddRow(m_state->zeroRow.data())) return Fail(rows.Message());
+    if (!rows.AddRow(bytes)) return Fail(rows.Message());
     ++m_nextRow;
     ++m_rowsHandedOver;
 }
@@ -98,9 +106,10 @@ void PNGBase::PutRow(std::int32_t y, const std::uint8_t* bytes)
 void PNGBase::Finish()
 {
     if (!IsGood()) return;
-    PNGWriter& writer = m_state->writer;
+    PNGBands& rows = *m_state->rows;
     for (; m_nextRow < m_height; ++m_nextRow)
-        if (!writer.WriteRow(m_state->zeroRow.data())) return Fail(writer.Message());
+        if (!rows.AddRow(m_state->zeroRow.data())) return Fail(rows.Message());
+    PNGWriter& writer = m_state->writer;
     if (!writer.Finish()) return Fail(writer.Message());
     // Made again by every run, so a rename without a flush to disk is enough.
     if (!m_state->file.Commit(Kernel::AtomicFile::Durability::kRenameOnly)) Fail(m_state->file.Error());

@@ -31,7 +31,8 @@ private:
 // when the object is made (colour type 6 when the options ask for alpha, else
 // 2); rows go out in order through BasePixelAccessor; the destructor fills every
 // row never handed over with zeros and finishes the file, so even a cancelled or
-// partial write leaves a valid image. The file is written under a temporary
+// partial write leaves a valid image. Rows are filtered and deflated in bands
+// on the thread pool (PNGBands): an image of one band starts no thread. The file is written under a temporary
 // name and renamed into place when finished (Kernel::AtomicFile): a link at the
 // path is replaced, never followed, and anything but a regular file there is
 // refused. Failures (the file cannot be made, a zero or too large size, libpng
@@ -56,8 +57,9 @@ public:
     std::uint64_t GetWriteRowCalls() const { return m_writeRowCalls; }
     std::uint64_t GetRowsHandedOver() const { return m_rowsHandedOver; }
 
-    // The zlib level and the row filter every file is written with (chosen by
-    // measurement on illustration-like images: see bench/png).
+    // The deflate level (the fastest: zlib's 1, and ISA-L's 1, which PNGBands
+    // uses) and the row filter (the only one) every file is written with,
+    // chosen by measurement on illustration-like images: see bench/png.
     static constexpr int kCompressionLevel = 1;
     static constexpr int kRowFilter = 0x20;  // PNG_FILTER_UP
 

@@ -99,12 +99,26 @@ bool PNGWriter::WriteRow(const std::uint8_t* row)
     return true;
 }
 
+bool PNGWriter::WriteImageData(const std::uint8_t* bytes, std::size_t size)
+{
+    auto png = static_cast<png_structp>(m_png);
+    if (m_failed || !png) return false;
+    if (setjmp(png_jmpbuf(png))) return Fail(m_errorText);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), bytes, size);
+    m_ownImageData = true;
+    return true;
+}
+
 bool PNGWriter::Finish()
 {
     auto png = static_cast<png_structp>(m_png);
     if (m_failed || !png) return false;
     if (setjmp(png_jmpbuf(png))) return Fail(m_errorText);
-    png_write_end(png, nullptr);
+    // libpng's own end insists on the IDAT chunks it wrote itself.
+    if (m_ownImageData)
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+    else
+        png_write_end(png, nullptr);
     Release();
     return true;
 }

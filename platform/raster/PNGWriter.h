@@ -32,6 +32,9 @@ public:
     bool Start(std::uint32_t width, std::uint32_t height, const Settings& settings);
     // The next row, of width x the colour type's channels bytes.
     bool WriteRow(const std::uint8_t* row);
+    // Instead of rows: the next `size` bytes of the image's zlib stream, as
+    // one IDAT chunk.
+    bool WriteImageData(const std::uint8_t* bytes, std::size_t size);
     // Writes the end of the file and releases libpng's state.
     bool Finish();
 
@@ -51,6 +54,7 @@ private:
     std::string m_message;
     char m_errorText[256] = {};  // filled by libpng's error handler, which must not allocate
     bool m_failed = false;
+    bool m_ownImageData = false;  // the IDAT chunks came through WriteImageData
 };
 
 }  // namespace Raster

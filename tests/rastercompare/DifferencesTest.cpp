@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
+#include <string>
 
 #include "platform/raster/DynamicPixel.h"
 #include "platform/raster/testing/BitmapFormats.h"
 #include "rastercompare/MarkDifferences.h"
+#include "rastercompare/PNGWrite.h"
+#include "tests/support/PngDecode.h"
+#include "tests/support/TemporaryFolder.h"
 #include "TiledEngineTestSupport.h"
 
 namespace {
@@ -96,6 +101,79 @@ TYPED_TEST(DifferencesTest, EqualPixelsTurnBlackAndDifferingOnesTakeTheRamp)
         }
     }
     EXPECT_EQ(rampPixels, 4);
+}
+
+// Random samples of the format's range, the same for the same seed.
+template <class B>
+Kernel::Counted<B> Noisy(int width, int height, unsigned seed)
+{
+    auto bitmap = Filled<B>(width, height);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            typename B::Pixel pixel;
+            for (int c = 0; c < B::kChannels; ++c) {
+                if constexpr (std::is_floating_point_v<typename B::Sample>)
+                    pixel[c] = typename B::Sample(double(random() % 1001) / 1000);
+                else
+                    pixel[c] = typename B::Sample(random());
+            }
+            bitmap->SetPixel(x, y, pixel);
+        }
+    return bitmap;
+}
+
+// The difference image written from both bitmaps decodes as the marked
+// current bitmap written unconverted does, and the current bitmap keeps its
+// pixels. Unaligned columns and tile edges take the single-pixel rule, aligned
+// spans the block rule; runs of equal pixels, single differences and blocks of
+// mixed differences all occur.
+TYPED_TEST(DifferencesTest, TheDifferenceImageFromBothBitmapsIsTheMarkedBitmapWritten)
+{
+    using B = TypeParam;
+    const int width = B::kTileWidth + 77, height = 300;
+    auto baseline = Noisy<B>(width, height, 5);
+    auto makeCurrent = [&] {
+        auto bitmap = Noisy<B>(width, height, 5);
+        std::mt19937 random(9);
+        for (int i = 0; i < 3000; ++i) {
+            const int x = int(random() % unsigned(width)), y = int(random() % unsigned(height / 2));
+            const auto pixel = Noisy<B>(1, 1, unsigned(i % 7))->GetPixel(0, 0);
+            bitmap->SetPixel(x, y, pixel);
+            if (i % 10 == 0)  // a whole aligned run differs alike
+                for (int dx = 0; dx < 32 && (x / 32) * 32 + dx < width; ++dx)
+                    bitmap->SetPixel((x / 32) * 32 + dx, height - 1 - y, pixel);
+        }
+        return bitmap;
+    };
+    auto current = makeCurrent(), marked = makeCurrent(), original = makeCurrent();
+    DifferencesParams params;
+    params.bits = BitsOf<B>();
+    TestSupport::TemporaryFolder folder;
+    const std::string direct = folder.File("direct.png"), inTurn = folder.File("in-turn.png");
+    auto b = Holder(baseline), c = Holder(current), m = Holder(marked);
+    {
+        Raster::PNGRGBA8 png(direct, width, height, Raster::ExportOptions());
+        EXPECT_TRUE(WriteDifferencesToPNG(png, *c, *b, params));
+    }
+    {
+        Raster::PNGRGBA8 png(inTurn, width, height, Raster::ExportOptions());
+        MarkDifferences(*m, *b, &params);
+        WriteBitmapToPNGUnconverted(png, *m, nullptr);
+    }
+    const TestPng::DecodedPNG written = TestPng::DecodePNG(direct), expected = TestPng::DecodePNG(inTurn);
+    ASSERT_TRUE(written.ok && expected.ok) << written.error << expected.error;
+    EXPECT_TRUE(written.samples == expected.samples);
+    int changed = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) changed += !(current->GetPixel(x, y) == original->GetPixel(x, y));
+    EXPECT_EQ(changed, 0) << "pixels of the current bitmap changed";
+
+    // A reduced level can only be had by marking first: nothing written.
+    baseline->SetReducedLevelFlag(true);
+    Raster::PNGRGBA8 png(folder.File("reduced.png"), width, height, Raster::ExportOptions());
+    EXPECT_FALSE(WriteDifferencesToPNG(png, *c, *b, params));
+    EXPECT_EQ(png.GetRowsHandedOver(), 0u);
 }
 
 TYPED_TEST(DifferencesTest, OtherFormatsSizesAndMissingBlocksLeaveTheDestinationUnchanged)

@@ -200,36 +200,44 @@ Counted<Raster::AnyBitmap> Filled(int width, int height, Raster::BitmapRGBA8::Pi
     return Raster::AnyBitmap::Create(Raster::BitmapRGBA8::Create(width, height, pixel));
 }
 
+// A small image, and one of several row bands, whose three images are written side by side.
 TEST_F(ImageFolder, ThreeImagesWithTheDifferencePictureAndSuffix)
 {
-    const Counted<Raster::AnyBitmap> baseline = Filled(6, 4, {{255, 255, 255, 255}});
-    const Counted<Raster::AnyBitmap> current = Filled(6, 4, {{255, 255, 255, 255}});
-    current->GetTyped<Raster::BitmapRGBA8>()->SetPixel(2, 1, {{0, 255, 255, 255}});
-    const String unit = (m_folder / "star.tsvelm").c_str();
-    EXPECT_EQ(ComparisonImageBase(unit, "tilestore"), unit + ".tilestore");
-    EXPECT_EQ(ComparisonImageBase(unit, ""), unit);
+    for (const auto& [width, height] : {std::pair{6, 4}, std::pair{300, 1000}}) {
+        const Counted<Raster::AnyBitmap> baseline = Filled(width, height, {{255, 255, 255, 255}});
+        const Counted<Raster::AnyBitmap> current = Filled(width, height, {{255, 255, 255, 255}});
+        auto* pixels = current->GetTyped<Raster::BitmapRGBA8>();
+        pixels->SetPixel(2, 1, {{0, 255, 255, 255}});
+        pixels->SetPixel(width - 1, height - 1, {{255, 255, 255, 0}});
+        const String unit = (m_folder / ("star" + std::to_string(height) + ".tsvelm")).c_str();
+        EXPECT_EQ(ComparisonImageBase(unit, "tilestore"), unit + ".tilestore");
+        EXPECT_EQ(ComparisonImageBase(unit, ""), unit);
 
-    ComparisonImageSettings settings;
-    settings.bits = 8;
-    WriteComparisonImages(unit, "tilestore", *current, *baseline, settings);
-    const fs::path base = m_folder / "star.tsvelm.tilestore";
-    const TestPng::DecodedPNG baselineImage = ReadPNG(base.string() + ".baseline.png");
-    const TestPng::DecodedPNG failureImage = ReadPNG(base.string() + ".failure.png");
-    const TestPng::DecodedPNG difference = ReadPNG(base.string() + ".difference.png");
-    ASSERT_EQ(baselineImage.width, 6);
-    ASSERT_EQ(failureImage.width, 6);
-    ASSERT_EQ(difference.width, 6);
-    EXPECT_EQ(baselineImage.At(2, 1)[0], 255);
-    EXPECT_EQ(failureImage.At(2, 1)[0], 0);
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 6; ++x) {
-            const unsigned char* p = difference.At(x, y);
-            if (x == 2 && y == 1) {
-                EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{255, 0, 0, 255}));
-            } else {
-                EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{0, 0, 0, 255})) << x << "," << y;
+        ComparisonImageSettings settings;
+        settings.bits = 8;
+        WriteComparisonImages(unit, "tilestore", *current, *baseline, settings);
+        const std::string base = unit.str() + ".tilestore";
+        const TestPng::DecodedPNG baselineImage = ReadPNG(base + ".baseline.png");
+        const TestPng::DecodedPNG failureImage = ReadPNG(base + ".failure.png");
+        const TestPng::DecodedPNG difference = ReadPNG(base + ".difference.png");
+        ASSERT_EQ(baselineImage.width, width);
+        ASSERT_EQ(failureImage.width, width);
+        ASSERT_EQ(difference.width, width);
+        ASSERT_EQ(difference.height, height);
+        EXPECT_EQ(baselineImage.At(2, 1)[0], 255);
+        EXPECT_EQ(failureImage.At(2, 1)[0], 0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* p = difference.At(x, y);
+                const bool differs = (x == 2 && y == 1) || (x == width - 1 && y == height - 1);
+                EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}),
+                          (differs ? std::vector<int>{255, 0, 0, 255} : std::vector<int>{0, 0, 0, 255}))
+                    << x << "," << y;
             }
         }
+        // The difference picture is made beside the current bitmap, not in it.
+        EXPECT_EQ(pixels->GetPixel(2, 1), (Raster::BitmapRGBA8::Pixel{{0, 255, 255, 255}}));
+        EXPECT_EQ(pixels->GetPixel(0, 0), (Raster::BitmapRGBA8::Pixel{{255, 255, 255, 255}}));
     }
 }
 

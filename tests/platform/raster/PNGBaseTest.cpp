@@ -185,12 +185,14 @@ TEST(PNGBaseTest, AWriteErrorInsideLibpngIsCaughtTracedAndKeepsTheOldFile)
     {
         Kernel::testing::AtomicFileWriteFault full(ENOSPC, 4096);
         PNGRGBA8 png(path, 512, 512, ExportOptions());
-        PNGBase::BasePixelAccessor rows(png, 6, 4, 8, false);
-        std::mt19937 noise(7);
-        for (int y = 0; y < 512; ++y) {
-            if (y > 0) rows.WriteRow();
-            for (int i = 0; i < 512 * 4; ++i) rows.RowBytes()[i] = std::uint8_t(noise());
-        }
+        {
+            PNGBase::BasePixelAccessor rows(png, 6, 4, 8, false);
+            std::mt19937 noise(7);
+            for (int y = 0; y < 512; ++y) {
+                if (y > 0) rows.WriteRow();
+                for (int i = 0; i < 512 * 4; ++i) rows.RowBytes()[i] = std::uint8_t(noise());
+            }
+        }  // the last row goes out, and with it the rows' last band
         EXPECT_FALSE(png.IsGood());
     }
     EXPECT_NE(trace.Text().find("PNG file " + path + ": not written: cannot write: No space left on device\r\n"),
