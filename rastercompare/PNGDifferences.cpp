@@ -90,12 +90,13 @@ bool WriteDifferencesToPNG(Raster::PNGRGBA8& png, const Raster::AnyBitmap& curre
         const B* from = baseline.GetTyped<B>();
         if (!marked || !from || from->GetWidth() != marked->GetWidth() || from->GetHeight() != marked->GetHeight())
             return;
-        // A reduced level is chosen by marking and writing in turn.
-        if (marked->GetReducedLevelFlag() || from->GetReducedLevelFlag()) return;
         for (const B* bitmap : {marked, from}) {
             if (bitmap->IsPendingDelayLoad()) bitmap->ForceDelayLoad(nullptr);
             bitmap->SyncHostCache(nullptr, false, nullptr);
         }
+        // A reduced level (one a delayed load may have set too) is chosen by
+        // marking and writing in turn.
+        if (marked->GetReducedLevelFlag() || from->GetReducedLevelFlag()) return;
         PNGWriteState state;
         state.rect = ClipRegionToPNG(nullptr, png.GetWidth(), png.GetHeight());
         written = true;

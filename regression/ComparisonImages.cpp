@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "platform/kernel/Dispatch.h"
-#include "platform/raster/PNGBands.h"
 #include "rastercompare/MarkDifferences.h"
 #include "rastercompare/PNGWrite.h"
 #include "rastercompare/PNGWriteParams.h"
@@ -51,9 +50,7 @@ void WriteComparisonImages(const String& unitPath, const String& suffix, Raster:
     // keep to two jobs, as they start no thread for their bands either.
     DifferencesParams difference;
     difference.bits = settings.bits;
-    const std::size_t rowBytes = std::size_t(std::max(current.GetWidth(), 0)) * 4;  // RGBA
-    const bool oneBand = std::int64_t(Raster::PNGBands::BandRows(rowBytes)) >= std::int64_t(current.GetHeight());
-    const std::size_t jobs = differencePNG && !oneBand ? 3 : 2;
+    const std::size_t jobs = differencePNG && !differencePNG->IsOneBand() ? 3 : 2;
     bool differenceWritten = false;
     PNGWriteParams baselineColour = colour;  // each writer reports into its own params
     Kernel::Dispatch::DispatchParallelFor(jobs, [&](std::size_t job) {

@@ -9,6 +9,7 @@
 
 #include "platform/engine/ByteIO.h"
 #include "platform/engine/DocumentCommands.h"
+#include "platform/engine/DocumentContent.h"
 #include "platform/engine/DocumentController.h"
 #include "platform/engine/DocumentHistory.h"
 #include "platform/engine/DocumentSnapshot.h"
@@ -22,8 +23,10 @@ namespace {
 constexpr std::uint32_t kMagic = 0x4C424C56;  // "VLBL"
 constexpr std::uint16_t kVersion = 1;
 constexpr std::uint8_t kPerfectClipping = 1, kHasPostRedo = 2;
-constexpr std::uint32_t kMaxRenders = 256, kMaxSpreads = 256;
-constexpr std::int32_t kMaxSide = 65536;
+// A baseline holds what a document can: as many spreads, as large, and as
+// many snapshots (one render each) as the document format allows.
+constexpr std::uint32_t kMaxRenders = Engine::DocumentContent::kMaxSpreads, kMaxSpreads = kMaxRenders;
+constexpr std::int32_t kMaxSide = Engine::DocumentContent::kMaxSide;
 // deflate never compresses better than about 1032:1; a larger claim is corrupt.
 constexpr std::uint64_t kMaxInflation = 1032;
 

@@ -124,6 +124,12 @@ void PNGBase::Fail(std::string_view what)
     if (m_state) m_state->file.Abandon();
 }
 
+bool PNGBase::IsOneBand() const
+{
+    const std::size_t rowBytes = std::size_t(std::max(m_width, 0)) * (m_options.GetAlpha() ? 4 : 3);
+    return std::int64_t(PNGBands::BandRows(rowBytes)) >= std::int64_t(m_height);
+}
+
 PNGBase::BasePixelAccessor::BasePixelAccessor(PNGBase& png, int colourType, int channels, int bitDepth, bool)
     : m_png(png)
 {

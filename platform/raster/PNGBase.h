@@ -51,6 +51,8 @@ public:
     const ExportOptions& GetOptions() const { return m_options; }
     // False once anything has failed: nothing more reaches the file.
     bool IsGood() const { return m_state != nullptr && !m_failed; }
+    // True when the whole image is deflated as one band, on the writing thread alone.
+    bool IsOneBand() const;
 
     // Calls counted for tests: WriteRow() calls of all accessors, rows put in
     // the file with pixels from an accessor (zero rows not included).

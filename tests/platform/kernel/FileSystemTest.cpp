@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Leftovers.h"
 #include "platform/kernel/testing/ListingTypes.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/ScopedEnv.h"
 
 using Kernel::FileSystem;
@@ -184,10 +186,7 @@ TEST(FileSystem, TheTemporaryFolderOfAnAbortedProcessIsFoundByItsIdAndRemovedAlo
 TEST(FileSystem, TheStaleFolderSweepLeavesAMountInsideWithAllItHolds)
 {
     const std::string base = PathTraitsUnix::Append(FileSystem::GetTemporaryDirectory(), String("mounts")).str();
-    const pid_t gone = ::fork();
-    if (gone == 0) std::_Exit(0);
-    ASSERT_GT(gone, 0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const long gone = TestSupport::EndedProcess();
     const std::string stale = base + "/velmira-" + std::to_string(gone) + "-abcdef";
     const std::string plain = base + "/velmira-" + std::to_string(gone) + "-ghijkl";
     const std::string outside = base + "/outside";
@@ -196,7 +195,8 @@ TEST(FileSystem, TheStaleFolderSweepLeavesAMountInsideWithAllItHolds)
         ASSERT_TRUE(FileSystem::CreateDirectoryRecursive(String(folder)));
     for (const std::string& file : {outside + "/kept", outside + "/deeper/kept", stale + "/own", plain + "/sub/own"})
         std::ofstream(file) << "x";
-    const timespec old[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+    const time_t aged = ::time(nullptr) - Kernel::kLeftoverStaleAge.count() - 60;
+    const timespec old[2] = {{aged, 0}, {aged, 0}};
     for (const std::string& folder : {stale, plain}) ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), old, 0), 0);
 
     int status = 0;
