@@ -184,7 +184,7 @@ TEST(PNGBandsTest, BandsJoinIntoOneStreamThatBothDecodersReadAsWritten)
         EXPECT_LE(double(file.size()), 1.03 * double(plain)) << "libpng alone: " << plain;
     }
     // The first batch of three bands finds no idle worker in the new pool and
-    // starts two; later batches may start more, as the scheduler has it.
+    // starts two.
     EXPECT_GE(Kernel::Dispatch::testing::StartedWorkers(), 2u);
     Kernel::Dispatch::testing::ResetPool();
 }
