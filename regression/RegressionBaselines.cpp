@@ -16,6 +16,7 @@
 #include "regression/LineProtocol.h"
 #include "regression/Regression.h"
 #include "regression/TestScope.h"
+#include "regression/TextHelpers.h"
 #include "regression/UnitDiscovery.h"
 #include "regression/UnitLeftovers.h"
 
@@ -46,8 +47,7 @@ void Regression::ExplainMissingBaseline() const
             continue;
         }
         if (S_ISREG(info.st_mode)) continue;
-        const char* kind = S_ISDIR(info.st_mode) ? "a folder" : S_ISFIFO(info.st_mode) ? "a FIFO" : "not a regular file";
-        Kernel::Trace(shown + " is " + kind + ", not a baseline file\n");
+        Kernel::Trace(shown + " is " + FileTypeWords(info.st_mode) + ", not a baseline file\n");
     }
 }
 

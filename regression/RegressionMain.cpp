@@ -1,4 +1,5 @@
 // The regression runner: finds the units, tests each in a child, reports and logs.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -132,9 +133,20 @@ int RunFileMode(const Kernel::CommandLineArguments& arguments, const RunnerSetti
         Write("No unit file specified\n");
         return 1;
     }
-    if (!Kernel::FileSystem::IsFile(file)) {
+    // Looked at, never opened: a FIFO would hold the runner.
+    struct stat info;
+    const char* format = nullptr;
+    String reason;
+    if (::stat(file.c_str(), &info) != 0) {
+        format = errno == ENOENT || errno == ENOTDIR ? "Unit file '%1' not found\n" : "Unit file '%1' cannot be reached: %2\n";
+        reason = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        format = "Unit file '%1' is %2, not a regular file\n";
+        reason = FileTypeWords(info.st_mode);
+    }
+    if (format) {
         String message;
-        Kernel::AppendFormatVT(message, "Unit file '%1' not found\n", {Kernel::ShowEscaped(file.view())});
+        Kernel::AppendFormatVT(message, format, {Kernel::ShowEscaped(file.view()), reason});
         Write(message.c_str());
         return 1;
     }
@@ -148,17 +160,14 @@ int RunRegression(int argc, const char* const* argv)
 {
     Kernel::ShutdownSerialisation();
 
-    // Started from a home folder, the runner works two levels above its executable.
-    const char* home = Kernel::GetEnv("HOME");
-    const char* pwd = Kernel::GetEnv("PWD");
-    if (home && pwd && std::strcmp(home, pwd) == 0) {
-        String folder = Kernel::FileSystem::GetExecutableDirectory();
-        AppendPathComponent(folder, "../..", -1);
-        [[maybe_unused]] const int changed = ::chdir(folder.c_str());
-    }
+    // Started from a home folder, the runner works two levels above its
+    // executable; where it cannot, it must not search the home folder instead.
+    String bundleFolder;
+    const int bundleFolderError = EnterBundleFolderFromHome(Kernel::GetEnv("HOME"), Kernel::GetEnv("PWD"),
+                                                            Kernel::FileSystem::GetExecutableDirectory(), bundleFolder);
 
-    // Units are found relative to this folder; failed.log names them from its
-    // path as it is now, whatever becomes of the folder during the run.
+    // Units are found relative to this folder. failed.log names them from its
+    // path as the log is written; this one stands in if the folder is removed.
     const String startFolder = Kernel::FileSystem::GetCurrentDirectory();
     const int startFolderError = startFolder.IsEmpty() ? errno : 0;
 
@@ -175,6 +184,13 @@ int RunRegression(int argc, const char* const* argv)
     if (HasOption(arguments, "help")) {
         Write(kHelpText);
         return 0;
+    }
+    if (bundleFolderError != 0) {
+        String message;
+        Kernel::AppendFormatVT(message, "Started from the home folder, the runner searches '%1' instead, but cannot change to it: %2",
+                               {Kernel::ShowEscaped(bundleFolder.view()), String(std::strerror(bundleFolderError))});
+        WriteLine(stderr, message);
+        return 1;
     }
     if (HasOption(arguments, "listignored")) {
         std::vector<String> ignored;
@@ -248,15 +264,17 @@ int RunRegression(int argc, const char* const* argv)
     summaryLine(Count("Units failed:  %1", failedUnits.size()));
 
     RunLog failedLog(GetFailedLogPath());
+    int folderError = 0;
+    const String folder = FolderForFailedLog(startFolder, startFolderError, folderError);
     for (const UnitProcess& unit : failedUnits) {
-        const String line = FailedLogLine(unit.UnitPath(), startFolder);
+        const String line = FailedLogLine(unit.UnitPath(), folder);
         if (!line.IsEmpty()) {
             failedLog.AddLine(line.view());
             continue;
         }
         String message;
         Kernel::AppendFormatVT(message, "Leaving '%1' out of failed.log: the path of the folder the run started in cannot be read: %2",
-                               {Kernel::ShowEscaped(unit.UnitPath().view()), String(std::strerror(startFolderError))});
+                               {Kernel::ShowEscaped(unit.UnitPath().view()), String(std::strerror(folderError))});
         WriteLine(settings.err, message);
     }
     // A run stopped by now is not recorded: its logs' temporaries are removed unrenamed.

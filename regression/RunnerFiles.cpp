@@ -1,8 +1,14 @@
 // The runner's output folder, its two logs and the paths written into them.
 #include "regression/RunnerFiles.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/ShownText.h"
+#include "platform/kernel/StopSignals.h"
 #include "regression/LineProtocol.h"
 #include "regression/ListFile.h"
 #include "regression/RunLogs.h"
@@ -74,23 +80,48 @@ bool IsRetestedUnit(const String& path)
 
 }  // namespace
 
-String FailedLogLine(const String& unitPath, const String& startFolder)
+String FailedLogLine(const String& unitPath, const String& folder)
 {
     String path = unitPath;
     if (Kernel::PathTraitsUnix::IsRelative(path)) {
-        if (startFolder.IsEmpty()) return {};
-        path = startFolder;
+        if (folder.IsEmpty()) return {};
+        path = folder;
         AppendPathComponent(path, unitPath.c_str(), int(unitPath.GetLength()));
     }
     CanonicalizePath(path);
     return Kernel::ShowLineBreaks(path.view());
 }
 
+String FolderForFailedLog(const String& startFolder, int startError, int& error)
+{
+    String folder = Kernel::FileSystem::GetCurrentDirectory();
+    error = 0;
+    if (!folder.IsEmpty()) return folder;
+    error = startError;
+    return startFolder;
+}
+
+int EnterBundleFolderFromHome(const char* home, const char* pwd, const String& executableFolder, String& folder)
+{
+    if (!home || !pwd || std::strcmp(home, pwd) != 0) return 0;
+    folder = executableFolder;
+    AppendPathComponent(folder, "../..", -1);
+    return ::chdir(folder.c_str()) == 0 ? 0 : errno;
+}
+
 std::vector<String> ReadFailedLog(const String& path)
 {
     std::vector<String> units;
-    for (std::string& line : ReadListFile(path)) {
-        String unit(std::move(line));
+    std::uint64_t number = 0;
+    ReadListLines(path, kMaxFailedLogLine, [&units, &number](std::string_view line, bool tooLong) {
+        ++number;
+        // A long list stops as promptly as the rest of the run.
+        if (Kernel::StopSignals::Caught()) return false;
+        if (tooLong) {
+            WriteLine(stderr, FormatText("Skipping line %1 of failed.log: longer than 1 MiB", number));
+            return true;
+        }
+        String unit{std::string(line)};
         // A unit whose name holds a line break fails again, untested, rather
         // than leaving the retest with no failure to report. Its escaped line
         // can also be a real name (a backslash, then `n`): both are taken, so
@@ -100,11 +131,12 @@ std::vector<String> ReadFailedLog(const String& path)
         const bool withBreak = !escaped.IsEmpty() && IsRetestedUnit(escaped);
         if (!literal && !withBreak) {
             WriteLine(stderr, FormatText("Skipping '%1' from failed.log: not a unit file", Kernel::ShowEscaped(unit.view())));
-            continue;
+            return true;
         }
         if (literal) units.push_back(std::move(unit));
         if (withBreak) units.push_back(std::move(escaped));
-    }
+        return true;
+    });
     return units;
 }
 

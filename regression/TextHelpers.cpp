@@ -1,6 +1,8 @@
 // Message formatting and path building for the regression harness.
 #include "regression/TextHelpers.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "platform/kernel/FileSystem.h"
@@ -61,4 +63,13 @@ bool AppendPathComponent(String& path, const char* component, int length)
     char* buffer = path.LockBuffer(capacity);
     path.UnlockBuffer(Kernel::PathTraitsUnix::Append(buffer, component, capacity, oldLength, componentLength));
     return true;
+}
+
+const char* FileTypeWords(unsigned mode)
+{
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something else";
 }

@@ -21,3 +21,7 @@ void AppendText(Kernel::String& target, const char* text, int length);
 // Appends one component with a single separator; false (and no change) for a
 // null or empty component.
 bool AppendPathComponent(Kernel::String& path, const char* component, int length);
+
+// What a file that is not a regular one is, by its stat mode: "a folder",
+// "a FIFO", "a device" or "a socket".
+const char* FileTypeWords(unsigned mode);

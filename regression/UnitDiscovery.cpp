@@ -14,6 +14,7 @@
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/ScopedFd.h"
 #include "platform/kernel/ShownText.h"
+#include "platform/kernel/StopSignals.h"
 #include "regression/LineProtocol.h"
 #include "regression/ListFile.h"
 #include "regression/TextHelpers.h"
@@ -78,6 +79,8 @@ bool IgnoreList::Contains(const Kernel::FileEnumerator::Entry& entry) const
 
 void FindUnits(const String& folder, std::vector<String>* units, std::vector<String>* ignored)
 {
+    // A large tree stops as promptly as the rest of the run.
+    if (Kernel::StopSignals::Caught()) return;
     // A folder listed but not searchable (no execute bit) is no more use than
     // one that cannot be listed: its entries cannot be reached.
     const Kernel::Counted<Kernel::FileEnumerator> entries = Kernel::FileEnumerator::Create(folder, false);
@@ -126,7 +129,8 @@ String GetExtension(const String& path, bool withDot)
 {
     const std::string_view text = path.view();
     const std::size_t at = text.find_last_of("./");
-    if (at == std::string_view::npos || text[at] == '/' || at == 0) return String();
+    // A dot that starts the last component (".tsvelm", "sub/.tsvelm") starts a hidden name, not an extension.
+    if (at == std::string_view::npos || text[at] == '/' || at == 0 || text[at - 1] == '/') return String();
     return String(text.substr(withDot ? at : at + 1));
 }
 

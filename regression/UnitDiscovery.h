@@ -31,7 +31,8 @@ private:
 // Appends the units in and below the folder, depth first with a folder's files
 // before its subfolders, to `units` or, when the folder's own ignore list names
 // them, to `ignored`. A null list is not filled. A folder that cannot be listed
-// adds nothing and is named with the reason on standard error, once.
+// adds nothing and is named with the reason on standard error, once. Once a
+// stop signal was caught, no further folder is searched.
 void FindUnits(const Kernel::String& folder, std::vector<Kernel::String>* units, std::vector<Kernel::String>* ignored);
 
 // Whether the path's extension (case-sensitive) is one of the unit documents'.
@@ -43,7 +44,7 @@ bool IsExistingUnitFile(const Kernel::String& path);
 int UnreachableError(const Kernel::String& path);
 
 // The extension of the path's last component, with or without its dot; empty
-// when there is none or when the only dot starts the text.
+// when there is none or when its only dot starts the component.
 Kernel::String GetExtension(const Kernel::String& path, bool withDot);
 
 // Removes white space at both ends.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -184,10 +185,11 @@ String FileSystem::GetExecutableDirectory()
 
 String FileSystem::GetCurrentDirectory()
 {
-    std::string buffer(4096, '\0');
-    if (!::getcwd(buffer.data(), buffer.size())) return {};
-    buffer.resize(std::strlen(buffer.c_str()));
-    return String(std::move(buffer));
+    // Allocated to fit: a folder deeper than PATH_MAX still has a path, which
+    // the C library finds when the system call gives up on it.
+    const std::unique_ptr<char, decltype(&std::free)> path(::getcwd(nullptr, 0), &std::free);
+    if (!path) return {};
+    return String(path.get());
 }
 
 String FileSystem::GetTemporaryDirectory()

@@ -15,6 +15,8 @@ public:
     static String GetExecutablePath();
     // The executable's folder, without a trailing "/".
     static String GetExecutableDirectory();
+    // The current folder's absolute path, however long; empty with errno set
+    // when it cannot be read (the folder was removed, say).
     static String GetCurrentDirectory();
     // A private folder (mode 0700) made once per process inside TMPDIR or /tmp,
     // so that concurrent runs never share temporary files. Removed at normal exit.

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/StopSignals.h"
 #include "regression/RunnerFiles.h"
 #include "regression/UnitDiscovery.h"
 #include "tests/support/DeepFolders.h"
@@ -52,7 +56,16 @@ TEST_F(ListTree, LinesAreTakenAsReadWithoutTheirLineFeeds)
     };
     for (const Row& row : rows) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(ReadListFile(Write("list.txt", row.text).c_str()), row.lines) << row.text;
+        const std::string path = Write("list.txt", row.text);
+        EXPECT_EQ(ReadListFile(path.c_str()), row.lines) << row.text;
+        // failed.log's reader, a piece at a time, splits alike.
+        std::vector<std::string> lines;
+        ReadListLines(path.c_str(), kMaxFailedLogLine, [&lines](std::string_view line, bool tooLong) {
+            EXPECT_FALSE(tooLong);
+            lines.emplace_back(line);
+            return true;
+        });
+        EXPECT_EQ(lines, row.lines) << row.text;
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, "");
     }
@@ -218,6 +231,53 @@ TEST_F(ListTree, AnEscapedLineThatIsAlsoARealNameRetestsBothUnits)
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[0].str(), lookalike);
     EXPECT_EQ(units[1].str(), broken);
+}
+
+// failed.log is whatever the last run wrote: 4,500 failing units with paths of
+// 3.9 KB make more than the ignore files' 16 MiB, and every line is read. A
+// line is taken up to kMaxFailedLogLine bytes (here a unit beyond the path
+// limit, which fails untested); one byte more skips that line alone.
+TEST_F(ListTree, AFailedLogOfAnySizeIsReadLineByLine)
+{
+    const TestSupport::DeepFolders deep(root.string(), 3900);
+    ASSERT_TRUE(deep.Made());
+    const std::string unit = deep.Path() + "/deep.tsvelm";
+    const std::string atCap = std::string(kMaxFailedLogLine - unit.size(), '/') + unit;
+    std::string log;
+    for (int i = 0; i < 4500; ++i) log += unit + "\n";
+    ASSERT_GT(log.size(), kListFileSizeCap);
+    log += atCap + "\n/" + atCap + "\n" + unit + "\n";
+    const std::string path = Write("output/failed.log", log);
+
+    testing::internal::CaptureStderr();
+    const std::vector<String> units = ReadFailedLog(path.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Skipping line 4502 of failed.log: longer than 1 MiB\n");
+    ASSERT_EQ(units.size(), 4502u);
+    EXPECT_EQ(units[4499].str(), unit);
+    EXPECT_TRUE(units[4500].str() == atCap) << "the line at the cap was not taken whole";
+    EXPECT_EQ(units[4501].str(), unit);
+}
+
+// Runs in a death test's own process, with a stop signal caught: the exit
+// status is the number of units the retest list and the search still gave.
+[[noreturn]] void ListAfterAStop(const std::string& failedLog, const std::string& tree)
+{
+    const Kernel::StopSignals stop;
+    Kernel::StopSignals::Record(SIGINT);
+    std::vector<String> found = ReadFailedLog(failedLog.c_str());
+    FindUnits(tree.c_str(), &found, nullptr);
+    std::_Exit(int(std::min<std::size_t>(found.size(), 100)));
+}
+
+// Once a stop signal came, neither a long retest list nor a large tree holds
+// the run: what is left of them is not looked at.
+TEST_F(ListTree, AStopSignalEndsTheRetestListAndTheSearch)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string unit = Write("work/a.tsvelm", "");
+    Write("work/sub/b.tsvelm", "");
+    const std::string path = Write("output/failed.log", unit + "\n" + unit + "\n");
+    EXPECT_EXIT(ListAfterAStop(path, (root / "work").string()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ TEST(UnitDiscovery, GetExtensionTable)
     };
     const Row rows[] = {
         {"a.tsvelm", ".tsvelm", "tsvelm"},   {"dir.x/a", "", ""},          {".tsvelm", "", ""},
-        {"dir/.tsvelm", ".tsvelm", "tsvelm"}, {"a.", ".", ""},              {"a", "", ""},
+        {"dir/.tsvelm", "", ""},              {"a.", ".", ""},              {"a", "", ""},
         {"a.b.persona", ".persona", "persona"}, {"", "", ""},             {"dir/", "", ""},
+        {"dir/.a.tsvelm", ".tsvelm", "tsvelm"}, {"/.tsvelm", "", ""},     {"d.x/.y", "", ""},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(GetExtension(row.path, true).str(), row.withDot) << row.path;
@@ -40,7 +41,7 @@ TEST(UnitDiscovery, IsUnitFileKnowsTheSixExtensionsCaseSensitively)
 {
     for (const char* unit : {"a.tsvelm", "a.tessaron_velmira", "a.tessaron_ostrane", "a.tsostr", "a.persona", "./d/a.tskarv"})
         EXPECT_TRUE(IsUnitFile(unit)) << unit;
-    for (const char* other : {"a.TSVELM", "a.Persona", ".tsvelm", "archive.tsvelm.bak", "a.tsvelm/", "tsvelm", "a.txt"})
+    for (const char* other : {"a.TSVELM", "a.Persona", ".tsvelm", "sub/.tsvelm", "archive.tsvelm.bak", "a.tsvelm/", "tsvelm", "a.txt"})
         EXPECT_FALSE(IsUnitFile(other)) << other;
 }
 

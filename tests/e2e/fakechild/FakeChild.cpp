@@ -74,6 +74,12 @@ int Replay(const std::string& scriptPath, int argc, const char* const* argv)
             // The runner shares this folder: it goes on without one.
             if (!Kernel::FileSystem::Delete(Kernel::FileSystem::GetCurrentDirectory()))
                 Emit(stderr, "fake child: cannot remove the current folder\n");
+        } else if (instruction == "movecwd") {
+            // Renames the folder the runner shares to TEXT beside it: the runner
+            // goes on in it, under its new name.
+            const std::string folder = Kernel::FileSystem::GetCurrentDirectory().str();
+            if (std::rename(folder.c_str(), (folder.substr(0, folder.rfind('/') + 1) + text).c_str()) != 0)
+                Emit(stderr, "fake child: cannot move the current folder\n");
         } else if (instruction == "wait") {
             for (;;) ::pause();  // until a signal ends the process
         } else if (instruction == "crash") {

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -21,8 +23,10 @@
 
 #include "platform/kernel/Leftovers.h"
 #include "platform/kernel/testing/ListingTypes.h"
+#include "tests/support/DeepFolders.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TemporaryFolder.h"
 
 using Kernel::FileSystem;
 using Kernel::PathTraitsUnix;
@@ -41,6 +45,31 @@ TEST(FileSystem, ExecutableDirectoryHasNoTrailingSeparator)
     String bundleExe("/work/build/Velmira.app/Contents/MacOS");
     for (int i = 0; i < 3; ++i) bundleExe = PathTraitsUnix::RemoveLastComponent(bundleExe);
     EXPECT_EQ(bundleExe.str(), "/work/build");
+}
+
+// A folder deeper than PATH_MAX still has its path read (the runner names its
+// units in failed.log from it); a removed one has none.
+TEST(FileSystem, TheCurrentFolderIsReadHoweverDeep)
+{
+    const TestSupport::TemporaryFolder folder("velmira-cwd");
+    const TestSupport::DeepFolders deep(folder.Path().string(), PATH_MAX + 100);
+    ASSERT_TRUE(deep.Made());
+    const int kept = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(kept, 0);
+    // Step by step: the whole path is too long for chdir.
+    bool entered = ::chdir(folder.Path().c_str()) == 0;
+    std::string rest = deep.Path().substr(folder.Path().string().size() + 1);
+    for (std::size_t at = 0; entered && at < rest.size();) {
+        const std::size_t end = std::min(rest.find('/', at), rest.size());
+        entered = ::chdir(rest.substr(at, end - at).c_str()) == 0;
+        at = end + 1;
+    }
+    const String deepPath = FileSystem::GetCurrentDirectory();
+    ASSERT_EQ(::fchdir(kept), 0);
+    ::close(kept);
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(deepPath.GetLength(), PATH_MAX + 100);
+    EXPECT_TRUE(deepPath.str() == deep.Path()) << "another path of " << deepPath.GetLength() << " bytes";
 }
 
 // Every folder-and-name split of the code base answers by this one rule.
