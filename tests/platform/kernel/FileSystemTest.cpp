@@ -14,9 +14,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -228,23 +230,44 @@ TEST(FileSystem, TheStaleFolderSweepLeavesAMountInsideWithAllItHolds)
     const timespec old[2] = {{aged, 0}, {aged, 0}};
     for (const std::string& folder : {stale, plain}) ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), old, 0), 0);
 
+    // A child that cannot set up its namespace writes which call failed and its errno here, then ends with 77.
+    static constexpr const char* kSetUpCalls[] = {"unshare", "mount (private)", "mount (bind)"};
+    struct Refusal {
+        int call = -1;
+        int error = 0;
+    } refusal;
+    int report[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
     int status = 0;
     {
         ScopedEnv tmpdir("TMPDIR", base.c_str());
         const pid_t sweeper = ::fork();
         ASSERT_GE(sweeper, 0);
         if (sweeper == 0) {
-            if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount(outside.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            int failed = -1;
+            if (::unshare(CLONE_NEWNS) != 0) failed = 0;
+            else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) failed = 1;
+            else if (::mount(outside.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0) failed = 2;
+            if (failed >= 0) {
+                const Refusal why{failed, errno};
+                [[maybe_unused]] const ssize_t written = ::write(report[1], &why, sizeof why);
                 std::_Exit(77);
+            }
             ::execl(VELMIRA_TMPDIR_PROBE, VELMIRA_TMPDIR_PROBE, "sweep", static_cast<char*>(nullptr));
             std::_Exit(126);
         }
+        ::close(report[1]);
         ASSERT_EQ(::waitpid(sweeper, &status, 0), sweeper);
     }
+    const bool reported = ::read(report[0], &refusal, sizeof refusal) == ssize_t(sizeof refusal) &&
+                          refusal.call >= 0 && refusal.call < int(std::size(kSetUpCalls));
+    ::close(report[0]);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
         FileSystem::Delete(String(base));
-        GTEST_SKIP() << "no mount namespace of its own here (it needs root or CAP_SYS_ADMIN)";
+        const std::string reason = reported ? std::string(kSetUpCalls[refusal.call]) + ": " + std::strerror(refusal.error)
+                                            : std::string("the child gave no reason");
+        GTEST_SKIP() << "no mount namespace of its own could be made: " << reason
+                     << (::geteuid() != 0 ? " (not root)" : "");
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(FileSystem::IsFile(String(outside + "/kept")));
