@@ -106,7 +106,39 @@ void Collect(const NSMenu& menu, std::vector<NSMenuItem*>& out)
     }
 }
 
+// Where an item stands, as a Place does: its menu's path of titles from the menu bar, and its position there.
+using Where = std::pair<std::string, int>;
+
+std::string PathOf(const NSMenu& menu)
+{
+    if (!menu.supermenu()) return kMenuBar;
+    const std::string above = PathOf(*menu.supermenu());
+    return (above.empty() ? "" : above + " > ") + menu.title().str();
+}
+
+Where WhereIs(const NSMenuItem& item) { return {PathOf(*item.menu()), int(item.menu()->indexOfItem(&item)) + 1}; }
+
+std::string Named(const Where& where)
+{
+    return "item " + std::to_string(where.second) + " of " + (where.first.empty() ? "the menu bar" : "menu '" + where.first + "'");
+}
+
 using RasterMainMenu = World;
+
+TEST_F(RasterMainMenu, TitlesAndPlacesEachActionAsTranscribed)
+{
+    for (const Row& row : kRows) {
+        NSMenuItem* item = MenuItem(row.selector);
+        if (!item) {
+            ADD_FAILURE() << row.selector << " is in no menu";
+            continue;
+        }
+        if (item->title().str() != row.title)
+            ADD_FAILURE() << row.selector << " is titled '" << item->title().str() << "', expected '" << row.title << "'";
+        const Where where = WhereIs(*item), transcribed{row.place.menu, row.place.position};
+        if (where != transcribed) ADD_FAILURE() << row.selector << " is " << Named(where) << ", expected " << Named(transcribed);
+    }
+}
 
 TEST_F(RasterMainMenu, HoldsEveryActionOnceForTheFirstResponderAndOnlyQuitHasAKey)
 {
