@@ -1,7 +1,8 @@
 // The raster menu's actions as its validation groups them, each with the family whose actions describe it and
-// the title and place of its item in the nib, and the format rules and filter-group states that disable single
-// items, written out by hand (not derived from the controller's action list or the nib) so that the list, the nib
-// and the validation are each checked against it. Every count of actions the tests need is taken from here.
+// the title and place of its item in the nib, the nib's other items, and the format rules and filter-group states
+// that disable single items, written out by hand (not derived from the controller's action list or the nib) so
+// that the list, the nib and the validation are each checked against it. Every count of actions the tests need is
+// taken from here.
 #pragma once
 
 #include <cstdint>
@@ -260,6 +261,53 @@ inline constexpr Row kRows[] = {
     {"loadSelection:", Rule::Base, nullptr, F::Document, "Load Selection from File…", {kSelect, 11}},
     {"premultiply:", Rule::Base, nullptr, F::Edits, "Premultiply", {kFiltersColours, 12}},
     {"postdivide:", Rule::Base, nullptr, F::Edits, "Post-divide", {kFiltersColours, 13}},
+};
+
+// The nib's items that are no action of the raster menu: those that open a submenu, the separators, and the
+// items of the application and of the persona switch.
+struct Item {
+    Place place;
+    const char* title;             // null for a separator
+    const char* action = nullptr;  // null for an item that opens a submenu
+};
+
+inline constexpr const char* kSeparator = nullptr;
+
+inline constexpr Item kOtherItems[] = {
+    {{kMenuBar, 1}, "Velmira"},
+    {{kApplicationMenu, 1}, "Quit Velmira", "terminate:"},
+    {{kMenuBar, 2}, "Edit"},
+    {{kEdit, 2}, kSeparator},
+    {{kEdit, 4}, kSeparator},
+    {{kEdit, 7}, kSeparator},
+    {{kMenuBar, 3}, "Layer"},
+    {{kLayer, 6}, kSeparator},
+    {{kLayer, 7}, "New Adjustment"},
+    {{kLayer, 8}, "New Live Filter"},
+    {{kLayer, 9}, kSeparator},
+    {{kLayer, 18}, kSeparator},
+    {{kLayer, 23}, kSeparator},
+    {{kLayer, 30}, kSeparator},
+    {{kMenuBar, 4}, "Select"},
+    {{kSelect, 8}, kSeparator},
+    {{kMenuBar, 5}, "Filters"},
+    {{kFilters, 1}, "Blur"},
+    {{kFilters, 2}, "Sharpen"},
+    {{kFilters, 3}, "Distort"},
+    {{kFilters, 4}, "Noise"},
+    {{kFilters, 5}, "Detect"},
+    {{kFilters, 6}, "Colours"},
+    {{kFilters, 7}, "Other"},
+    {{kMenuBar, 6}, "Persona"},
+    {{kPersona, 1}, "Velmira Persona", "drawPersona:"},
+    {{kPersona, 2}, "Pixel Persona", "pixelPersona:"},
+    {{kPersona, 3}, "Ostrane Persona", "ostranePersona:"},
+    {{kPersona, 4}, "Liquify Persona", "liquifyPersona:"},
+    {{kPersona, 5}, "Develop Persona", "developPersona:"},
+    {{kPersona, 6}, "Tone Mapping Persona", "HDRPersona:"},
+    {{kPersona, 7}, "Export Persona", "exportPersona:"},
+    {{kPersona, 8}, "Technical Persona", "technicalPersona:"},
+    {{kPersona, 9}, "Layout Persona", "layoutPersona:"},
 };
 
 // A set of pixel-format codes, one bit each.
