@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -106,7 +107,88 @@ void Collect(const NSMenu& menu, std::vector<NSMenuItem*>& out)
     }
 }
 
+// Where an item stands, as a Place does: its menu's path of titles from the menu bar, and its position there.
+using Where = std::pair<std::string, int>;
+
+std::string PathOf(const NSMenu& menu)
+{
+    if (!menu.supermenu()) return kMenuBar;
+    const std::string above = PathOf(*menu.supermenu());
+    return (above.empty() ? "" : above + " > ") + menu.title().str();
+}
+
+Where WhereIs(const NSMenuItem& item) { return {PathOf(*item.menu()), int(item.menu()->indexOfItem(&item)) + 1}; }
+
+std::string Named(const Where& where)
+{
+    return "item " + std::to_string(where.second) + " of " + (where.first.empty() ? "the menu bar" : "menu '" + where.first + "'");
+}
+
+// An item as a failure message shows it.
+std::string Shown(bool separator, std::string_view title, std::string_view action, bool submenu)
+{
+    if (separator) return "a separator";
+    if (submenu) return "submenu '" + std::string(title) + "'";
+    return "'" + std::string(title) + "' (" + std::string(action.empty() ? "no action" : action) + ")";
+}
+
+// What a user sees of the main menu: each item as shown, by where it stands.
+std::map<Where, std::string> Layout(const NSMenu& mainMenu)
+{
+    std::vector<NSMenuItem*> items;
+    Collect(mainMenu, items);
+    std::map<Where, std::string> layout;
+    for (NSMenuItem* item : items)
+        layout[WhereIs(*item)] =
+            Shown(item->isSeparatorItem(), item->title().str(), item->action() ? item->action().name() : "", item->hasSubmenu());
+    return layout;
+}
+
+// The transcription's items, each as it is to be shown, by where each is to stand.
+std::map<Where, std::string> TranscribedLayout()
+{
+    std::map<Where, std::string> layout;
+    auto put = [&layout](Place place, std::string shown) {
+        const Where where{place.menu, place.position};
+        EXPECT_TRUE(layout.emplace(where, std::move(shown)).second) << Named(where) << " is transcribed twice";
+    };
+    for (const Row& row : kRows) put(row.place, Shown(false, row.title, row.selector, false));
+    for (const Item& item : kOtherItems)
+        put(item.place, Shown(!item.title, item.title ? item.title : "", item.action ? item.action : "", item.title && !item.action));
+    return layout;
+}
+
 using RasterMainMenu = World;
+
+TEST_F(RasterMainMenu, ShowsEveryItemWhereTheTranscriptionPutsIt)
+{
+    const std::map<Where, std::string> shown = Layout(*app->mainMenu()), transcribed = TranscribedLayout();
+    std::set<Where> places;
+    for (const auto* layout : {&shown, &transcribed})
+        for (const auto& [where, item] : *layout) places.insert(where);
+    auto at = [](const std::map<Where, std::string>& layout, const Where& where) {
+        auto found = layout.find(where);
+        return found == layout.end() ? std::string("nothing") : found->second;
+    };
+    for (const Where& where : places)
+        if (at(shown, where) != at(transcribed, where))
+            ADD_FAILURE() << Named(where) << " is " << at(shown, where) << ", expected " << at(transcribed, where);
+}
+
+TEST_F(RasterMainMenu, TitlesAndPlacesEachActionAsTranscribed)
+{
+    for (const Row& row : kRows) {
+        NSMenuItem* item = MenuItem(row.selector);
+        if (!item) {
+            ADD_FAILURE() << row.selector << " is in no menu";
+            continue;
+        }
+        if (item->title().str() != row.title)
+            ADD_FAILURE() << row.selector << " is titled '" << item->title().str() << "', expected '" << row.title << "'";
+        const Where where = WhereIs(*item), transcribed{row.place.menu, row.place.position};
+        if (where != transcribed) ADD_FAILURE() << row.selector << " is " << Named(where) << ", expected " << Named(transcribed);
+    }
+}
 
 TEST_F(RasterMainMenu, HoldsEveryActionOnceForTheFirstResponderAndOnlyQuitHasAKey)
 {
