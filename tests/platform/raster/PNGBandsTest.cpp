@@ -1,8 +1,10 @@
 // Tests of the banded image data: one valid zlib stream that libpng and a
-// decoder of the test's own read alike, its size, and the threads it takes.
+// decoder of the test's own read alike, its size, its bytes for any number of
+// workers, and the threads it takes.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -119,6 +121,27 @@ Bytes MakeRows(int width, int height, int channels)
     return rows;
 }
 
+// Random rectangles over a gradient, every other one filled with noise: bands
+// that deflate poorly, some hardly at all.
+Bytes MakeRectangles(int width, int height, int channels)
+{
+    const std::size_t stride = std::size_t(width) * std::size_t(channels);
+    Bytes rows(stride * std::size_t(height));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = std::uint8_t(i / stride + i % stride / 3);
+    std::mt19937 random(5);
+    for (int n = 0; n < 60; ++n) {
+        const int x0 = int(random() % unsigned(width)), y0 = int(random() % unsigned(height));
+        const int x1 = std::min(width, x0 + 1 + int(random() % unsigned(width))),
+                  y1 = std::min(height, y0 + 1 + int(random() % unsigned(height)));
+        const std::uint32_t colour = random();
+        for (int y = y0; y < y1; ++y)
+            for (std::size_t i = std::size_t(x0) * std::size_t(channels); i < std::size_t(x1) * std::size_t(channels); ++i)
+                rows[std::size_t(y) * stride + i] =
+                    n % 2 ? std::uint8_t(random()) : std::uint8_t(colour >> (8 * (i % std::size_t(channels))));
+    }
+    return rows;
+}
+
 void WriteRows(const std::string& path, int width, int height, bool alpha, const Bytes& rows)
 {
     ExportOptions options;
@@ -208,6 +231,41 @@ TEST(PNGBandsTest, AnImageOfOneBandStartsNoThread)
         ASSERT_EQ(own.error, "");
         EXPECT_EQ(own.idatChunks, c.idatChunks) << c.width << " x " << c.height;
         EXPECT_TRUE(own.samples == rows) << c.width << " x " << c.height;
+    }
+    Kernel::Dispatch::testing::ResetPool();
+}
+
+// The bands of a batch are deflated side by side, those of a pool without
+// helpers one after another: the file must come out the same, byte for byte.
+// Images of several bands, rows of other widths in both formats, and images of
+// one band.
+TEST(PNGBandsTest, TheFileIsTheSameWhateverTheNumberOfWorkers)
+{
+    struct Case {
+        int width, height;
+        bool alpha;
+    };
+    TestSupport::TemporaryFolder folder;
+    const std::string path = folder.File("bytes.png");
+    for (const Case& c : {Case{300, 220, true}, Case{300, 220, false}, Case{1000, 400, true}, Case{257, 1500, false},
+                          Case{6000, 40, true}, Case{7, 9000, false}, Case{300, 100, true}, Case{64, 64, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.alpha ? " RGBA" : " RGB"));
+        const Bytes rows = MakeRectangles(c.width, c.height, c.alpha ? 4 : 3);
+        Bytes alone;
+        for (const std::size_t workers : {0, 1, 3, 7}) {
+            Kernel::Dispatch::testing::SetWorkerCount(workers);
+            WriteRows(path, c.width, c.height, c.alpha, rows);
+            const Bytes file = ReadFile(path);
+            if (workers == 0) {
+                const OwnDecode own = DecodeOwn(file);
+                ASSERT_EQ(own.error, "");
+                ASSERT_TRUE(own.samples == rows) << "the own decoder decodes other pixels";
+                alone = file;
+            } else {
+                EXPECT_TRUE(file == alone) << workers << " workers: " << file.size() << " bytes against "
+                                           << alone.size();
+            }
+        }
     }
     Kernel::Dispatch::testing::ResetPool();
 }
