@@ -5,11 +5,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
 #include "platform/kernel/Dispatch.h"
 #include "platform/raster/PNGWriter.h"
+#include "platform/raster/testing/PNGBandsTesting.h"
 
 namespace Raster {
 
@@ -30,10 +32,22 @@ struct Compressor {
     std::uint8_t level[ISAL_DEF_LVL1_SMALL];
 };
 
+std::atomic<std::size_t> g_failedCompressorsToCome{0};
+
 // Null when there is no memory for it. Must not throw.
+Compressor* NewCompressor() noexcept
+{
+    for (std::size_t left = g_failedCompressorsToCome.load(std::memory_order_relaxed); left > 0;)
+        if (g_failedCompressorsToCome.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) return nullptr;
+    return new (std::nothrow) Compressor;
+}
+
+// Null when there is no memory for it; a thread that had none tries again at
+// its next band. Must not throw.
 Compressor* ThreadCompressor() noexcept
 {
-    thread_local std::unique_ptr<Compressor> compressor(new (std::nothrow) Compressor);
+    thread_local std::unique_ptr<Compressor> compressor;
+    if (!compressor) compressor.reset(NewCompressor());
     return compressor.get();
 }
 
@@ -216,5 +230,11 @@ bool PNGBands::Deflate()
     m_rowsHeld = 0;
     return true;
 }
+
+namespace testing {
+
+void FailCompressors(std::size_t count) { g_failedCompressorsToCome.store(count, std::memory_order_relaxed); }
+
+}  // namespace testing
 
 }  // namespace Raster

@@ -6,16 +6,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/kernel/testing/DispatchTesting.h"
+#include "platform/kernel/testing/TraceCapture.h"
 #include "platform/raster/PNGBands.h"
 #include "platform/raster/PNGBase.h"
 #include "platform/raster/PNGWriter.h"
+#include "platform/raster/testing/PNGBandsTesting.h"
 #include "tests/support/PngDecode.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -233,6 +237,33 @@ TEST(PNGBandsTest, AnImageOfOneBandStartsNoThread)
         EXPECT_TRUE(own.samples == rows) << c.width << " x " << c.height;
     }
     Kernel::Dispatch::testing::ResetPool();
+}
+
+// A thread that found no memory for its compressor fails the band it had, and
+// tries again at its next one. The bands of an image of one band are deflated
+// on the writing thread, here a new one that has made no compressor yet.
+TEST(PNGBandsTest, AThreadWithoutACompressorTriesAgainAtItsNextBand)
+{
+    TestSupport::TemporaryFolder folder;
+    const Bytes rows = MakeRows(64, 64, 4);
+    std::thread([&] {
+        testing::FailCompressors(1);
+        for (const bool fails : {true, false}) {
+            const std::string path = folder.File(fails ? "failed.png" : "written.png");
+            Kernel::testing::TraceCapture trace;
+            WriteRows(path, 64, 64, true, rows);
+            if (fails) {
+                EXPECT_NE(trace.Text().find("the rows could not be deflated"), std::string::npos) << trace.Text();
+                EXPECT_FALSE(std::filesystem::exists(path));
+            } else {
+                EXPECT_EQ(trace.Text(), "");
+                const OwnDecode own = DecodeOwn(ReadFile(path));
+                ASSERT_EQ(own.error, "");
+                EXPECT_TRUE(own.samples == rows);
+            }
+        }
+    }).join();
+    testing::FailCompressors(0);
 }
 
 // The bands of a batch are deflated side by side, those of a pool without
