@@ -239,6 +239,30 @@ TEST(PNGBandsTest, AnImageOfOneBandStartsNoThread)
     Kernel::Dispatch::testing::ResetPool();
 }
 
+// A batch holds half as many bands as threads may work on them (the helpers
+// and the caller), and no more than the image has. The first batch of a new
+// pool finds no idle helper and starts one for each of its bands but the
+// caller's; later batches find them idle.
+TEST(PNGBandsTest, ABatchHoldsHalfAsManyBandsAsThreads)
+{
+    struct Case {
+        std::size_t workers;
+        int bands;
+        std::size_t started;
+    };
+    TestSupport::TemporaryFolder folder;
+    const std::uint32_t bandRows = PNGBands::BandRows(128 * 4);
+    for (const Case& c : {Case{1, 6, 0}, Case{2, 6, 1}, Case{3, 6, 1}, Case{4, 6, 2}, Case{7, 6, 3}, Case{15, 12, 7},
+                          Case{15, 3, 2}}) {
+        Kernel::Dispatch::testing::SetWorkerCount(c.workers);
+        const int height = c.bands * int(bandRows);
+        WriteRows(folder.File("batch.png"), 128, height, true, MakeRows(128, height, 4));
+        EXPECT_EQ(Kernel::Dispatch::testing::StartedWorkers(), c.started)
+            << c.workers << " workers, " << c.bands << " bands";
+    }
+    Kernel::Dispatch::testing::ResetPool();
+}
+
 // A thread that found no memory for its compressor fails the band it had, and
 // tries again at its next one. The bands of an image of one band are deflated
 // on the writing thread, here a new one that has made no compressor yet.
