@@ -138,10 +138,11 @@ Bytes MakeRectangles(int width, int height, int channels)
         const int x1 = std::min(width, x0 + 1 + int(random() % unsigned(width))),
                   y1 = std::min(height, y0 + 1 + int(random() % unsigned(height)));
         const std::uint32_t colour = random();
+        const std::size_t pixel = std::size_t(channels);
         for (int y = y0; y < y1; ++y)
-            for (std::size_t i = std::size_t(x0) * std::size_t(channels); i < std::size_t(x1) * std::size_t(channels); ++i)
+            for (std::size_t i = std::size_t(x0) * pixel; i < std::size_t(x1) * pixel; ++i)
                 rows[std::size_t(y) * stride + i] =
-                    n % 2 ? std::uint8_t(random()) : std::uint8_t(colour >> (8 * (i % std::size_t(channels))));
+                    n % 2 ? std::uint8_t(random()) : std::uint8_t(colour >> (8 * (i % pixel)));
     }
     return rows;
 }
