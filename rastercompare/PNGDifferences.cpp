@@ -84,29 +84,30 @@ private:
 bool WriteDifferencesToPNG(Raster::PNGRGBA8& png, const Raster::AnyBitmap& current, const Raster::AnyBitmap& baseline,
                            DifferencesParams& params)
 {
-    bool written = false;
+    bool markedAsEncoded = false;
     Raster::VisitFormat(current.GetFormat(), [&]<class B>(std::type_identity<B>) {
-        const B* marked = current.GetTyped<B>();
+        const B* currentBitmap = current.GetTyped<B>();
         const B* from = baseline.GetTyped<B>();
-        if (!marked || !from || from->GetWidth() != marked->GetWidth() || from->GetHeight() != marked->GetHeight())
+        if (!currentBitmap || !from || from->GetWidth() != currentBitmap->GetWidth() ||
+            from->GetHeight() != currentBitmap->GetHeight())
             return;
-        for (const B* bitmap : {marked, from}) {
+        for (const B* bitmap : {currentBitmap, from}) {
             if (bitmap->IsPendingDelayLoad()) bitmap->ForceDelayLoad(nullptr);
             bitmap->SyncHostCache(nullptr, false, nullptr);
         }
         // A reduced level (one a delayed load may have set too) is chosen by
         // marking and writing in turn.
-        if (marked->GetReducedLevelFlag() || from->GetReducedLevelFlag()) return;
+        if (currentBitmap->GetReducedLevelFlag() || from->GetReducedLevelFlag()) return;
         PNGWriteState state;
         state.rect = ClipRegionToPNG(nullptr, png.GetWidth(), png.GetHeight());
-        written = true;
+        markedAsEncoded = true;
         if (state.rect.IsEmpty()) return;
         OperationState<Raster::Differences> operation;
         operation.parameters = &params;
-        DifferenceAccessor<B> in(*marked, *from, operation);
+        DifferenceAccessor<B> in(*currentBitmap, *from, operation);
         PNGUnconvertedRules<B> rules;
         WritePNGRowsFrom<B>(in, png, state, state.rect.left, state.rect.top, state.rect.right, state.rect.bottom, 1,
                             rules);
     });
-    return written;
+    return markedAsEncoded;
 }

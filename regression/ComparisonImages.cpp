@@ -51,7 +51,7 @@ void WriteComparisonImages(const String& unitPath, const String& suffix, Raster:
     DifferencesParams difference;
     difference.bits = settings.bits;
     const std::size_t jobs = differencePNG && !differencePNG->IsOneBand() ? 3 : 2;
-    bool differenceWritten = false;
+    bool differenceMarkedAsEncoded = false;
     PNGWriteParams baselineColour = colour;  // each writer reports into its own params
     Kernel::Dispatch::DispatchParallelFor(jobs, [&](std::size_t job) {
         if (job == 0) {
@@ -60,10 +60,10 @@ void WriteComparisonImages(const String& unitPath, const String& suffix, Raster:
         }
         if (job == 1) WriteBitmapToPNG(*failurePNG, current, &colour);
         if (differencePNG && (job == 2 || jobs == 2))
-            differenceWritten = WriteDifferencesToPNG(*differencePNG, current, baseline, difference);
+            differenceMarkedAsEncoded = WriteDifferencesToPNG(*differencePNG, current, baseline, difference);
     });
     // A reduced level: marked into the current bitmap once nothing else reads it.
-    if (differencePNG && !differenceWritten) {
+    if (differencePNG && !differenceMarkedAsEncoded) {
         MarkDifferences(current, baseline, &difference);
         WriteBitmapToPNGUnconverted(*differencePNG, current, nullptr);
     }

@@ -5,11 +5,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
 #include "platform/kernel/Dispatch.h"
 #include "platform/raster/PNGWriter.h"
+#include "platform/raster/testing/PNGBandsTesting.h"
 
 namespace Raster {
 
@@ -30,20 +32,62 @@ struct Compressor {
     std::uint8_t level[ISAL_DEF_LVL1_SMALL];
 };
 
+std::atomic<std::size_t> g_failedCompressorsToCome{0};
+
 // Null when there is no memory for it. Must not throw.
+Compressor* NewCompressor() noexcept
+{
+    for (std::size_t left = g_failedCompressorsToCome.load(std::memory_order_relaxed); left > 0;)
+        if (g_failedCompressorsToCome.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) return nullptr;
+    return new (std::nothrow) Compressor;
+}
+
+// Null when there is no memory for it; a thread that had none tries again at
+// its next band. Must not throw.
 Compressor* ThreadCompressor() noexcept
 {
-    thread_local std::unique_ptr<Compressor> compressor(new (std::nothrow) Compressor);
+    thread_local std::unique_ptr<Compressor> compressor;
+    if (!compressor) compressor.reset(NewCompressor());
     return compressor.get();
+}
+
+// Room for the deflated bytes of `size` input bytes however they deflate. ISA-L
+// writes a stored block instead of a Huffman one only when the stored block
+// fits in the room left, and a call that runs out of room splits its input
+// elsewhere: a band's bytes would depend on its room. So the room is never
+// less than the worst case:
+// - a code is at most ISAL_DEF_MAX_CODE_LEN (15) bits: a literal costs at most
+//   15 bits for its byte, a match of at least ISAL_DEF_MIN_MATCH (3) bytes at
+//   most 15 + 5 (length) + 15 + 13 (distance) bits, so no input byte costs
+//   more than two output bytes;
+// - every block adds a header of at most ISAL_DEF_MAX_HDR_SIZE bytes and its
+//   end code; a block ends when the level buffer's tokens run out, each token
+//   at least one input byte: counted here at a quarter of the 16 Ki tokens the
+//   small level buffer is named for, and one more block for the flush;
+// - the sync flush's empty stored block (at most 5 bytes with the padding),
+//   and the 8 bytes ISA-L's bit buffer keeps free at the end of the room.
+std::size_t DeflateBound(std::size_t size)
+{
+    constexpr std::size_t kLeastBlockInput = 4 * IGZIP_K;
+    const std::size_t blocks = size / kLeastBlockInput + 2;
+    return 2 * size + blocks * (ISAL_DEF_MAX_HDR_SIZE + 2) + 5 + 8;
 }
 
 }  // namespace
 
-// The output of one band: room for the zlib header before the deflated
-// bytes, so that the first band goes out in one piece.
+// The output of one band: room for the zlib header before the deflated bytes,
+// so that the first band goes out in one piece, and for the Adler-32 after them.
 struct PNGBands::Band {
-    std::vector<std::uint8_t> out;  // kept from band to band: grown, never shrunk
-    std::size_t produced = 0;       // deflated bytes after the header's room
+    // `largest`: the input bytes of the image's largest band.
+    explicit Band(std::size_t largest)
+        : room(DeflateBound(largest)),
+          out(std::make_unique_for_overwrite<std::uint8_t[]>(kHeaderBytes + room + kTrailerBytes))
+    {
+    }
+
+    const std::size_t room;  // for the deflated bytes
+    std::unique_ptr<std::uint8_t[]> out;
+    std::size_t produced = 0;  // deflated bytes after the header's room
     std::uint32_t adler = 1;
     std::size_t inputBytes = 0;
     bool ok = true;
@@ -55,12 +99,6 @@ struct PNGBands::Band {
         ok = false;
         Compressor* compressor = ThreadCompressor();
         if (!compressor) return;
-        try {
-            // Rows of an illustration deflate to a tenth or less; noise grows the buffer.
-            if (out.size() < kHeaderBytes + size / 8 + 1024) out.resize(kHeaderBytes + size / 8 + 1024);
-        } catch (const std::bad_alloc&) {
-            return;
-        }
         isal_zstream& stream = compressor->stream;
         isal_deflate_init(&stream);
         stream.level = 1;  // the fastest, as PNGBase::kCompressionLevel asks
@@ -75,29 +113,12 @@ struct PNGBands::Band {
         stream.avail_in = std::uint32_t(size);
         stream.flush = SYNC_FLUSH;
         stream.end_of_stream = last ? 1 : 0;
-        produced = 0;
-        for (;;) {
-            stream.next_out = out.data() + kHeaderBytes + produced;
-            stream.avail_out = std::uint32_t(out.size() - kHeaderBytes - produced);
-            const std::uint32_t room = stream.avail_out;
-            if (isal_deflate(&stream) != COMP_OK) return;
-            produced += room - stream.avail_out;
-            const bool done = last ? stream.internal_state.state == ZSTATE_END
-                                   : stream.avail_in == 0 && stream.avail_out != 0;
-            if (done) break;
-            try {
-                out.resize(out.size() * 2);
-            } catch (const std::bad_alloc&) {
-                return;
-            }
-        }
-        try {
-            const std::size_t whole = kHeaderBytes + produced + kTrailerBytes;
-            if (out.size() < whole) out.resize(whole);
-        } catch (const std::bad_alloc&) {
-            return;
-        }
-        ok = true;
+        stream.next_out = out.get() + kHeaderBytes;
+        stream.avail_out = std::uint32_t(room);
+        if (isal_deflate(&stream) != COMP_OK) return;
+        produced = room - stream.avail_out;
+        // With the worst case's room one call deflates the whole band.
+        ok = last ? stream.internal_state.state == ZSTATE_END : stream.avail_in == 0 && stream.avail_out != 0;
     }
 };
 
@@ -118,7 +139,8 @@ PNGBands::PNGBands(PNGWriter& writer, std::size_t rowBytes, std::uint32_t height
     m_batchRows = std::uint32_t(std::min<std::size_t>(batch * m_bandRows, height));
     m_data.resize(kWindow + std::size_t(m_batchRows) * m_lineBytes);
     m_previous.assign(rowBytes, 0);
-    for (std::size_t i = 0; i < batch; ++i) m_bands.push_back(std::make_unique<Band>());
+    const std::size_t largest = std::size_t(std::min(m_bandRows, m_batchRows)) * m_lineBytes;
+    for (std::size_t i = 0; i < batch; ++i) m_bands.push_back(std::make_unique<Band>(largest));
 }
 
 PNGBands::~PNGBands() = default;
@@ -183,7 +205,7 @@ bool PNGBands::Deflate()
         Band& band = *m_bands[i];
         if (!band.ok) return Fail("the rows could not be deflated");
         m_adler = std::uint32_t(adler32_combine(m_adler, band.adler, z_off_t(band.inputBytes)));
-        std::uint8_t* bytes = band.out.data() + kHeaderBytes;
+        std::uint8_t* bytes = band.out.get() + kHeaderBytes;
         std::size_t size = band.produced;
         if (m_streamBytes == 0 && i == 0) {
             // 32 KiB window, deflate; the level field says "fastest".
@@ -208,5 +230,11 @@ bool PNGBands::Deflate()
     m_rowsHeld = 0;
     return true;
 }
+
+namespace testing {
+
+void FailCompressors(std::size_t count) { g_failedCompressorsToCome.store(count, std::memory_order_relaxed); }
+
+}  // namespace testing
 
 }  // namespace Raster

@@ -17,9 +17,10 @@ class PNGWriter;
 // 32 KiB before it.
 // A sync flush ends every band but the image's last, so the bands' outputs
 // join into one zlib stream, whose Adler-32 is combined from theirs; each
-// band's output goes to the writer as IDAT data, in order. An image of one
-// band runs on the calling thread. After a failure every call answers false
-// and Message() says why.
+// band's output goes to the writer as IDAT data, in order. Each band deflates
+// into room for its worst case, so its bytes never depend on the batch or the
+// thread it ran in. An image of one band runs on the calling thread. After a
+// failure every call answers false and Message() says why.
 class PNGBands {
 public:
     static constexpr std::size_t kBandBytes = std::size_t(128) << 10;

@@ -1,19 +1,25 @@
 // Tests of the banded image data: one valid zlib stream that libpng and a
-// decoder of the test's own read alike, its size, and the threads it takes.
+// decoder of the test's own read alike, its size, its bytes for any number of
+// workers, and the threads it takes.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/kernel/testing/DispatchTesting.h"
+#include "platform/kernel/testing/TraceCapture.h"
 #include "platform/raster/PNGBands.h"
 #include "platform/raster/PNGBase.h"
 #include "platform/raster/PNGWriter.h"
+#include "platform/raster/testing/PNGBandsTesting.h"
 #include "tests/support/PngDecode.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -119,6 +125,28 @@ Bytes MakeRows(int width, int height, int channels)
     return rows;
 }
 
+// Random rectangles over a gradient, every other one filled with noise: bands
+// that deflate poorly, some hardly at all.
+Bytes MakeRectangles(int width, int height, int channels)
+{
+    const std::size_t stride = std::size_t(width) * std::size_t(channels);
+    Bytes rows(stride * std::size_t(height));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = std::uint8_t(i / stride + i % stride / 3);
+    std::mt19937 random(5);
+    for (int n = 0; n < 60; ++n) {
+        const int x0 = int(random() % unsigned(width)), y0 = int(random() % unsigned(height));
+        const int x1 = std::min(width, x0 + 1 + int(random() % unsigned(width))),
+                  y1 = std::min(height, y0 + 1 + int(random() % unsigned(height)));
+        const std::uint32_t colour = random();
+        const std::size_t pixel = std::size_t(channels);
+        for (int y = y0; y < y1; ++y)
+            for (std::size_t i = std::size_t(x0) * pixel; i < std::size_t(x1) * pixel; ++i)
+                rows[std::size_t(y) * stride + i] =
+                    n % 2 ? std::uint8_t(random()) : std::uint8_t(colour >> (8 * (i % pixel)));
+    }
+    return rows;
+}
+
 void WriteRows(const std::string& path, int width, int height, bool alpha, const Bytes& rows)
 {
     ExportOptions options;
@@ -208,6 +236,92 @@ TEST(PNGBandsTest, AnImageOfOneBandStartsNoThread)
         ASSERT_EQ(own.error, "");
         EXPECT_EQ(own.idatChunks, c.idatChunks) << c.width << " x " << c.height;
         EXPECT_TRUE(own.samples == rows) << c.width << " x " << c.height;
+    }
+    Kernel::Dispatch::testing::ResetPool();
+}
+
+// A batch holds half as many bands as threads may work on them (the helpers
+// and the caller), and no more than the image has. The first batch of a new
+// pool finds no idle helper and starts one for each of its bands but the
+// caller's; later batches find them idle.
+TEST(PNGBandsTest, ABatchHoldsHalfAsManyBandsAsThreads)
+{
+    struct Case {
+        std::size_t workers;
+        int bands;
+        std::size_t started;
+    };
+    TestSupport::TemporaryFolder folder;
+    const std::uint32_t bandRows = PNGBands::BandRows(128 * 4);
+    for (const Case& c : {Case{1, 6, 0}, Case{2, 6, 1}, Case{3, 6, 1}, Case{4, 6, 2}, Case{7, 6, 3}, Case{15, 12, 7},
+                          Case{15, 3, 2}}) {
+        Kernel::Dispatch::testing::SetWorkerCount(c.workers);
+        const int height = c.bands * int(bandRows);
+        WriteRows(folder.File("batch.png"), 128, height, true, MakeRows(128, height, 4));
+        EXPECT_EQ(Kernel::Dispatch::testing::StartedWorkers(), c.started)
+            << c.workers << " workers, " << c.bands << " bands";
+    }
+    Kernel::Dispatch::testing::ResetPool();
+}
+
+// A thread that found no memory for its compressor fails the band it had, and
+// tries again at its next one. The bands of an image of one band are deflated
+// on the writing thread, here a new one that has made no compressor yet.
+TEST(PNGBandsTest, AThreadWithoutACompressorTriesAgainAtItsNextBand)
+{
+    TestSupport::TemporaryFolder folder;
+    const Bytes rows = MakeRows(64, 64, 4);
+    std::thread([&] {
+        testing::FailCompressors(1);
+        for (const bool fails : {true, false}) {
+            const std::string path = folder.File(fails ? "failed.png" : "written.png");
+            Kernel::testing::TraceCapture trace;
+            WriteRows(path, 64, 64, true, rows);
+            if (fails) {
+                EXPECT_NE(trace.Text().find("the rows could not be deflated"), std::string::npos) << trace.Text();
+                EXPECT_FALSE(std::filesystem::exists(path));
+            } else {
+                EXPECT_EQ(trace.Text(), "");
+                const OwnDecode own = DecodeOwn(ReadFile(path));
+                ASSERT_EQ(own.error, "");
+                EXPECT_TRUE(own.samples == rows);
+            }
+        }
+    }).join();
+    testing::FailCompressors(0);
+}
+
+// The bands of a batch are deflated side by side, those of a pool without
+// helpers one after another: the file must come out the same, byte for byte.
+// Images of several bands, rows of other widths in both formats, and images of
+// one band.
+TEST(PNGBandsTest, TheFileIsTheSameWhateverTheNumberOfWorkers)
+{
+    struct Case {
+        int width, height;
+        bool alpha;
+    };
+    TestSupport::TemporaryFolder folder;
+    const std::string path = folder.File("bytes.png");
+    for (const Case& c : {Case{300, 220, true}, Case{300, 220, false}, Case{1000, 400, true}, Case{257, 1500, false},
+                          Case{6000, 40, true}, Case{7, 9000, false}, Case{300, 100, true}, Case{64, 64, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.alpha ? " RGBA" : " RGB"));
+        const Bytes rows = MakeRectangles(c.width, c.height, c.alpha ? 4 : 3);
+        Bytes alone;
+        for (const std::size_t workers : {0, 1, 3, 7}) {
+            Kernel::Dispatch::testing::SetWorkerCount(workers);
+            WriteRows(path, c.width, c.height, c.alpha, rows);
+            const Bytes file = ReadFile(path);
+            if (workers == 0) {
+                const OwnDecode own = DecodeOwn(file);
+                ASSERT_EQ(own.error, "");
+                ASSERT_TRUE(own.samples == rows) << "the own decoder decodes other pixels";
+                alone = file;
+            } else {
+                EXPECT_TRUE(file == alone) << workers << " workers: " << file.size() << " bytes against "
+                                           << alone.size();
+            }
+        }
     }
     Kernel::Dispatch::testing::ResetPool();
 }
