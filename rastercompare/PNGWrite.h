@@ -32,6 +32,7 @@ void WriteBitmapToPNGUnconverted(Raster::PNGRGBA8& png, const Raster::AnyBitmap&
 // bitmap: each row is marked as it is encoded. Nothing is written, and the
 // answer is false, when the two differ in format or size, the format is not
 // handled, or either bitmap has its reduced-level flag set (then only marking
-// and writing in turn give those rows).
+// and writing in turn give those rows). Otherwise the answer is true, also when
+// the writer failed: that failure is the writer's to report.
 bool WriteDifferencesToPNG(Raster::PNGRGBA8& png, const Raster::AnyBitmap& current, const Raster::AnyBitmap& baseline,
                            DifferencesParams& params);
