@@ -10,6 +10,7 @@
 
 #include "platform/kernel/FileReader.h"
 #include "platform/kernel/ShownText.h"
+#include "platform/kernel/StopSignals.h"
 #include "regression/LineProtocol.h"
 
 namespace RegressionRunner {
@@ -65,6 +66,8 @@ void ReadListLines(const Kernel::String& path, std::size_t lineCap, const ListLi
     std::string line;
     bool tooLong = false;
     for (;;) {
+        // A line of gigabytes is still read a piece at a time: a stop is seen between pieces.
+        if (Kernel::StopSignals::Caught()) return;
         const ssize_t got = ::read(file->fd.Get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {

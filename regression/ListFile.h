@@ -28,7 +28,8 @@ std::vector<std::string> ReadListFileAt(int folder, const char* name, const Kern
 // Hands over a list's lines as ReadListFile splits them, from a regular file
 // of any size, read a piece at a time. A line longer than `lineCap` bytes is
 // handed over empty, with `tooLong` set, so that memory stays bounded. The
-// handler returns false to stop reading. A missing file has no lines; any
+// handler returns false to stop reading; a caught stop signal ends it before
+// the next piece. A missing file has no lines; any
 // other file that cannot be opened, and a read that fails midway (after the
 // lines before it), is named on standard error as ReadListFile names it.
 using ListLineHandler = std::function<bool(std::string_view line, bool tooLong)>;

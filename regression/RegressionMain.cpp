@@ -187,8 +187,11 @@ int RunRegression(int argc, const char* const* argv)
     }
     if (bundleFolderError != 0) {
         String message;
-        Kernel::AppendFormatVT(message, "Started from the home folder, the runner searches '%1' instead, but cannot change to it: %2",
-                               {Kernel::ShowEscaped(bundleFolder.view()), String(std::strerror(bundleFolderError))});
+        if (bundleFolder.IsEmpty())
+            message = "Started from the home folder, the runner searches two levels above its executable instead, but cannot read the executable's path";
+        else
+            Kernel::AppendFormatVT(message, "Started from the home folder, the runner searches '%1' instead, but cannot change to it: %2",
+                                   {Kernel::ShowEscaped(bundleFolder.view()), String(std::strerror(bundleFolderError))});
         WriteLine(stderr, message);
         return 1;
     }

@@ -104,6 +104,8 @@ String FolderForFailedLog(const String& startFolder, int startError, int& error)
 int EnterBundleFolderFromHome(const char* home, const char* pwd, const String& executableFolder, String& folder)
 {
     if (!home || !pwd || std::strcmp(home, pwd) != 0) return 0;
+    // Unknown, "../.." would lead from the home folder to whatever is two levels above it.
+    if (executableFolder.IsEmpty()) return ENOENT;
     folder = executableFolder;
     AppendPathComponent(folder, "../..", -1);
     return ::chdir(folder.c_str()) == 0 ? 0 : errno;

@@ -32,7 +32,8 @@ Kernel::String FolderForFailedLog(const Kernel::String& startFolder, int startEr
 
 // Started from a home folder (`home` and `pwd` equal), the runner works two
 // levels above its executable's folder and changes to it: the errno of a
-// change that failed, with the folder in `folder`; 0 otherwise.
+// change that failed, with the folder in `folder` (left empty, with ENOENT,
+// when `executableFolder` is, since its path could not be read); 0 otherwise.
 int EnterBundleFolderFromHome(const char* home, const char* pwd, const Kernel::String& executableFolder,
                               Kernel::String& folder);
 

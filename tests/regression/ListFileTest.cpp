@@ -259,25 +259,30 @@ TEST_F(ListTree, AFailedLogOfAnySizeIsReadLineByLine)
 }
 
 // Runs in a death test's own process, with a stop signal caught: the exit
-// status is the number of units the retest list and the search still gave.
-[[noreturn]] void ListAfterAStop(const std::string& failedLog, const std::string& tree)
+// status is the number of units the retest list and the search still gave,
+// and of lines handed over from a list that is one line above the cap.
+[[noreturn]] void ListAfterAStop(const std::string& failedLog, const std::string& tree, const std::string& longLine)
 {
     const Kernel::StopSignals stop;
     Kernel::StopSignals::Record(SIGINT);
     std::vector<String> found = ReadFailedLog(failedLog.c_str());
     FindUnits(tree.c_str(), &found, nullptr);
-    std::_Exit(int(std::min<std::size_t>(found.size(), 100)));
+    std::size_t lines = 0;
+    ReadListLines(longLine.c_str(), kMaxFailedLogLine, [&lines](std::string_view, bool) { return ++lines, true; });
+    std::_Exit(int(std::min<std::size_t>(found.size() + lines, 100)));
 }
 
-// Once a stop signal came, neither a long retest list nor a large tree holds
-// the run: what is left of them is not looked at.
+// Once a stop signal came, neither a long retest list, nor one line of any
+// length, nor a large tree holds the run: what is left of them is not read.
 TEST_F(ListTree, AStopSignalEndsTheRetestListAndTheSearch)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string unit = Write("work/a.tsvelm", "");
     Write("work/sub/b.tsvelm", "");
     const std::string path = Write("output/failed.log", unit + "\n" + unit + "\n");
-    EXPECT_EXIT(ListAfterAStop(path, (root / "work").string()), ::testing::ExitedWithCode(0), "");
+    const std::string longLine = Write("output/long.log", "");
+    fs::resize_file(longLine, 2 * kMaxFailedLogLine);  // sparse: one line of NUL bytes
+    EXPECT_EXIT(ListAfterAStop(path, (root / "work").string(), longLine), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

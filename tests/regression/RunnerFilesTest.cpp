@@ -119,6 +119,7 @@ TEST(RunnerFiles, AStartFromTheHomeFolderChangesToTheBundleFolderOrSaysWhyNot)
         {"/h", nullptr, executableFolder, 0, folder.Path()},
         {"/h", "/h/sub", executableFolder, 0, folder.Path()},
         {"/h", "/h", missing, ENOENT, folder.Path()},
+        {"/h", "/h", "", ENOENT, folder.Path()},
         {"/h", "/h", executableFolder, 0, bundle},
     };
     for (const Row& row : rows) {
@@ -127,7 +128,7 @@ TEST(RunnerFiles, AStartFromTheHomeFolderChangesToTheBundleFolderOrSaysWhyNot)
             << row.executableFolder;
         EXPECT_EQ(Kernel::FileSystem::GetCurrentDirectory().str(), row.after.string()) << row.executableFolder;
         if (row.error != 0) {
-            EXPECT_EQ(changedTo.str(), missing + "/../..");
+            EXPECT_EQ(changedTo.str(), row.executableFolder.empty() ? "" : missing + "/../..");
         }
     }
 }
