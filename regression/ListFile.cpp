@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -31,50 +32,33 @@ void ReportReadError(const Kernel::String& path, const Kernel::FileReadError& er
     ReportListFile(path, Kernel::DescribeFileReadError(error, {"larger than 16 MiB", "", ""}));
 }
 
-}  // namespace
-
-std::vector<std::string> ReadListFile(const Kernel::String& path) { return ReadListFileAt(AT_FDCWD, path.c_str(), path); }
-
-std::vector<std::string> ReadListFileAt(int folder, const char* name, const Kernel::String& path)
+// The one line reader of both lists: the file `name` of `folder`, read a
+// piece at a time up to `sizeCap` bytes. False, once named on standard error
+// (a missing file silently), when it cannot be read whole; true when it was,
+// or when the handler or a stop signal ended it.
+bool ReadLines(int folder, const char* name, const Kernel::String& path, std::uint64_t sizeCap, std::size_t lineCap,
+               const ListLineHandler& handler)
 {
-    const auto bytes = Kernel::ReadWholeFileAt(folder, name, kListFileSizeCap);
-    if (!bytes) {
-        ReportReadError(path, bytes.Error());
-        return {};
-    }
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-void ReadListLines(const Kernel::String& path, std::size_t lineCap, const ListLineHandler& handler)
-{
-    const auto file = Kernel::OpenFileForReading(path.c_str());
-    if (!file) {
-        ReportReadError(path, file.Error());
-        return;
-    }
+    const auto file = Kernel::OpenFileForReadingAt(folder, name);
+    const auto refuse = [&path](const Kernel::FileReadError& error) {
+        ReportReadError(path, error);
+        return false;
+    };
+    if (!file) return refuse(file.Error());
+    if (file->size > sizeCap) return refuse({Kernel::FileReadError::Kind::TooLarge});
     std::vector<char> buffer(std::size_t(64) << 10);
+    std::uint64_t total = 0;
     std::string line;
     bool tooLong = false;
     for (;;) {
         // A line of gigabytes is still read a piece at a time: a stop is seen between pieces.
-        if (Kernel::StopSignals::Caught()) return;
+        if (Kernel::StopSignals::Caught()) return true;
         const ssize_t got = ::read(file->fd.Get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ReportReadError(path, {Kernel::FileReadError::Kind::CannotRead, errno});
-            return;
-        }
+        if (got < 0) return refuse({Kernel::FileReadError::Kind::CannotRead, errno});
         if (got == 0) break;
+        total += std::uint64_t(got);
+        if (total > sizeCap) return refuse({Kernel::FileReadError::Kind::TooLarge});
         std::string_view rest(buffer.data(), std::size_t(got));
         while (!rest.empty()) {
             const std::size_t end = rest.find('\n');
@@ -86,12 +70,32 @@ void ReadListLines(const Kernel::String& path, std::size_t lineCap, const ListLi
             if (!tooLong) line.append(piece);
             if (end == std::string_view::npos) break;
             rest.remove_prefix(end + 1);
-            if (!handler(line, tooLong)) return;
+            if (!handler(line, tooLong)) return true;
             line.clear();
             tooLong = false;
         }
     }
     if (!line.empty() || tooLong) handler(line, tooLong);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadListFile(const Kernel::String& path) { return ReadListFileAt(AT_FDCWD, path.c_str(), path); }
+
+std::vector<std::string> ReadListFileAt(int folder, const char* name, const Kernel::String& path)
+{
+    std::vector<std::string> lines;
+    const bool whole = ReadLines(folder, name, path, kListFileSizeCap, kListFileSizeCap, [&lines](std::string_view line, bool) {
+        lines.emplace_back(line);
+        return true;
+    });
+    return whole ? lines : std::vector<std::string>();
+}
+
+void ReadListLines(const Kernel::String& path, std::size_t lineCap, const ListLineHandler& handler)
+{
+    ReadLines(AT_FDCWD, path.c_str(), path, UINT64_MAX, lineCap, handler);
 }
 
 }  // namespace RegressionRunner

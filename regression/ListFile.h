@@ -19,7 +19,8 @@ inline constexpr std::size_t kListFileSizeCap = std::size_t(16) << 20;
 // line. A missing file gives no lines silently. Anything but a regular file
 // (a FIFO, a device, a folder), a file above the cap or one that cannot be
 // read gives no lines and one message on standard error naming it. The file
-// is opened without blocking, so a FIFO never holds the runner.
+// is opened without blocking, so a FIFO never holds the runner. A caught stop
+// signal ends the reading (the lines so far are kept).
 std::vector<std::string> ReadListFile(const Kernel::String& path);
 // The same for the file `name` of the open folder `folder`, whose path is
 // `path` (named in the message).

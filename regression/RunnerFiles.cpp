@@ -8,7 +8,6 @@
 
 #include "platform/kernel/FileSystem.h"
 #include "platform/kernel/ShownText.h"
-#include "platform/kernel/StopSignals.h"
 #include "regression/LineProtocol.h"
 #include "regression/ListFile.h"
 #include "regression/RunLogs.h"
@@ -117,8 +116,6 @@ std::vector<String> ReadFailedLog(const String& path)
     std::uint64_t number = 0;
     ReadListLines(path, kMaxFailedLogLine, [&units, &number](std::string_view line, bool tooLong) {
         ++number;
-        // A long list stops as promptly as the rest of the run.
-        if (Kernel::StopSignals::Caught()) return false;
         if (tooLong) {
             WriteLine(stderr, FormatText("Skipping line %1 of failed.log: longer than 1 MiB", number));
             return true;

@@ -1,7 +1,6 @@
 // The output folder's path and the path helpers of the logs.
 #include "regression/RunnerFiles.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "platform/kernel/FileSystem.h"
+#include "tests/support/KeptCurrentFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
 using Kernel::String;
@@ -54,22 +54,6 @@ TEST(RunnerFiles, FailedLogLinesAreAbsoluteOrNone)
         EXPECT_EQ(FailedLogLine(String(row.unit), String(row.start)).str(), row.line) << row.unit << " from " << row.start;
 }
 
-// The test process's current folder, restored when the test is done.
-class KeptCurrentFolder {
-public:
-    KeptCurrentFolder() : m_fd(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~KeptCurrentFolder()
-    {
-        [[maybe_unused]] const int back = ::fchdir(m_fd);
-        ::close(m_fd);
-    }
-    KeptCurrentFolder(const KeptCurrentFolder&) = delete;
-    KeptCurrentFolder& operator=(const KeptCurrentFolder&) = delete;
-
-private:
-    int m_fd;
-};
-
 // failed.log names relative units from the folder as it is when the log is
 // written: moved, where it went; removed, by its path at the start; with
 // neither, by nothing, with the start's reason.
@@ -78,7 +62,7 @@ TEST(RunnerFiles, FailedLogUnitsAreNamedFromTheFolderWhereItIsNow)
     const TestSupport::TemporaryFolder folder("velmira-moved");
     const std::filesystem::path r = folder.Path() / "r", moved = folder.Path() / "moved";
     std::filesystem::create_directory(r);
-    const KeptCurrentFolder kept;
+    const TestSupport::KeptCurrentFolder kept;
     ASSERT_EQ(::chdir(r.c_str()), 0);
     int error = -1;
     EXPECT_EQ(FolderForFailedLog("/start", 0, error).str(), r.string());
@@ -104,7 +88,7 @@ TEST(RunnerFiles, AStartFromTheHomeFolderChangesToTheBundleFolderOrSaysWhyNot)
     const std::string executableFolder = (bundle / "Contents/MacOS").string();
     std::filesystem::create_directories(executableFolder);
     const std::string missing = (folder.Path() / "gone/Contents/MacOS").string();
-    const KeptCurrentFolder kept;
+    const TestSupport::KeptCurrentFolder kept;
     ASSERT_EQ(::chdir(folder.Path().c_str()), 0);
 
     struct Row {

@@ -27,6 +27,7 @@
 #include "platform/kernel/testing/ListingTypes.h"
 #include "tests/support/DeepFolders.h"
 #include "tests/support/EndedProcess.h"
+#include "tests/support/KeptCurrentFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -50,14 +51,14 @@ TEST(FileSystem, ExecutableDirectoryHasNoTrailingSeparator)
 }
 
 // A folder deeper than PATH_MAX still has its path read (the runner names its
-// units in failed.log from it); a removed one has none.
+// units in failed.log from it).
 TEST(FileSystem, TheCurrentFolderIsReadHoweverDeep)
 {
     const TestSupport::TemporaryFolder folder("velmira-cwd");
     const TestSupport::DeepFolders deep(folder.Path().string(), PATH_MAX + 100);
     ASSERT_TRUE(deep.Made());
-    const int kept = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(kept, 0);
+    const TestSupport::KeptCurrentFolder kept;
+    ASSERT_TRUE(kept.Kept());
     // Step by step: the whole path is too long for chdir.
     bool entered = ::chdir(folder.Path().c_str()) == 0;
     std::string rest = deep.Path().substr(folder.Path().string().size() + 1);
@@ -67,8 +68,6 @@ TEST(FileSystem, TheCurrentFolderIsReadHoweverDeep)
         at = end + 1;
     }
     const String deepPath = FileSystem::GetCurrentDirectory();
-    ASSERT_EQ(::fchdir(kept), 0);
-    ::close(kept);
     ASSERT_TRUE(entered);
     EXPECT_EQ(deepPath.GetLength(), PATH_MAX + 100);
     EXPECT_TRUE(deepPath.str() == deep.Path()) << "another path of " << deepPath.GetLength() << " bytes";
